@@ -1,0 +1,91 @@
+// Reading back the lists that scan prints.
+#include "list_reader.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "row_writer.h"
+
+namespace kelvo::cli {
+namespace {
+
+using ::testing::HasSubstr;
+
+TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
+  std::string out;
+  for (std::string raw : {std::string("plain"), std::string("a\\b\tc\nd\re"), std::string("\\\\t"),
+                          std::string("中文\xff\\")}) {
+    ASSERT_TRUE(UnescapeTsvField(EscapeTsvField(raw), out)) << raw;
+    EXPECT_EQ(out, raw);
+  }
+  EXPECT_FALSE(UnescapeTsvField("a\\x", out));
+  EXPECT_FALSE(UnescapeTsvField("trailing\\", out));
+}
+
+TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
+  std::vector<cleanup::DeletionRequest> rows;
+  const std::string text =
+      "a.tmp\t/x/a.tmp\ttmp临时文件\t12\r\n"
+      "\n"
+      "b\\tc\t/x/b\\tc\\\\d\\n\tTemp临时文件\t\n"
+      "e\t/x/e\t空文件夹\t\n";
+  ASSERT_FALSE(ParseDeletionList(text, rows));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].path, "/x/a.tmp");
+  EXPECT_EQ(rows[0].size, 12u);
+  EXPECT_TRUE(rows[0].root.empty());
+  EXPECT_FALSE(rows[0].identity);
+  EXPECT_FALSE(rows[0].emptyFolder);
+  EXPECT_EQ(rows[1].path, "/x/b\tc\\d\n");
+  EXPECT_FALSE(rows[1].size);
+  EXPECT_TRUE(rows[2].emptyFolder);
+}
+
+TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
+  std::vector<cleanup::DeletionRequest> rows;
+  const std::string bad = "/r/bad\xff.tmp";
+  const std::string text =
+      R"({"name":"a.tmp","path":"/r/a.tmp","type":"t","size":3,"rule":1,"kind":"file",)"
+      R"("root":"/r/","dev":7,"ino":99})"
+      "\n"
+      R"({"name":"x","path":"/r/bad\ufffd.tmp","path_base64":")" +
+      Base64Encode(bad) +
+      R"(","type":"t","size":null,"rule":1,"kind":"symlink","root":"/r/","dev":1,"ino":2})"
+      "\n"
+      R"({"name":"e","path":"/r/e","type":"t","size":null,"rule":20,"kind":"dir",)"
+      R"("empty_folder":true,"root":"/r/","dev":1,"ino":3})"
+      "\n";
+  ASSERT_FALSE(ParseDeletionList(text, rows));
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].path, "/r/a.tmp");
+  EXPECT_EQ(rows[0].root, "/r/");
+  ASSERT_TRUE(rows[0].identity);
+  EXPECT_EQ(rows[0].identity->device, 7u);
+  EXPECT_EQ(rows[0].identity->inode, 99u);
+  EXPECT_EQ(rows[0].identity->type, platform::EntryType::kFile);
+  EXPECT_EQ(rows[0].size, 3u);
+  EXPECT_EQ(rows[1].path, bad);
+  EXPECT_EQ(rows[1].identity->type, platform::EntryType::kSymlink);
+  EXPECT_FALSE(rows[1].size);
+  EXPECT_TRUE(rows[2].emptyFolder);
+  EXPECT_EQ(rows[2].identity->type, platform::EntryType::kDirectory);
+}
+
+TEST(DeletionList, WhatIsNotAListIsRefusedWithItsLine) {
+  std::vector<cleanup::DeletionRequest> rows;
+  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\t1\nonly two\tfields\n", rows), HasSubstr("line 2"));
+  EXPECT_THAT(*ParseDeletionList("a\t/a\\q\tt\t1\n", rows), HasSubstr("backslash"));
+  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\tbig\n", rows), HasSubstr("size"));
+  EXPECT_THAT(*ParseDeletionList("name,path,type,size\r\na,/a,t,1\r\n", rows), HasSubstr("csv"));
+  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\"}\n{broken\n", rows), HasSubstr("line 2"));
+  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1}\n", rows), HasSubstr("ino"));
+  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1,\"ino\":2,\"kind\":\"fifo\"}", rows),
+              HasSubstr("kind"));
+  EXPECT_THAT(*ParseDeletionList("{\"name\":\"a\"}\n", rows), HasSubstr("no path"));
+  // A tsv name may begin with a brace.
+  ASSERT_FALSE(ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n", rows));
+  EXPECT_EQ(rows[0].path, "/x/{a}.tmp");
+}
+
+}  // namespace
+}  // namespace kelvo::cli
