@@ -1,0 +1,16 @@
+// The scan's type labels and pattern texts in the language of the interface. The scan gives them in
+// Chinese; the Chinese interface shows them as they are.
+#pragma once
+
+#include <QString>
+#include <string_view>
+
+namespace kelvo::ui {
+
+// A type label of a result row ("tmp临时文件", "Temp临时文件", "空文件夹", ...).
+QString TypeWords(const QString& label);
+
+// A pattern option text ("*.tmp(临时文件)").
+QString PatternWords(std::string_view text);
+
+}  // namespace kelvo::ui
