@@ -16,12 +16,15 @@
 #include "clean_command.h"
 #include "commands.h"
 #include "keep_command.h"
+#include "platform/open_files.h"
 #include "usage_errors.h"
 #include "version/version.h"
 
 namespace kelvo::cli {
 
 int RunCommandLine(int argc, char** argv) {
+  // A scan reads further ahead with more folders open at once; refused, it reads less far.
+  platform::RaiseOpenFileLimit();
   CLI::App app{"Kelvo junk-file scanner (command line)", "kelvo-cli"};
   app.require_subcommand(1);
   app.set_version_flag("-V,--version", std::string(kVersionText), "Print the version and exit");

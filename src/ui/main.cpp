@@ -5,6 +5,7 @@
 #include <string>
 
 #include "main_window.h"
+#include "platform/open_files.h"
 #include "translations.h"
 #include "ui_fonts.h"
 #include "version/version.h"
@@ -44,6 +45,8 @@ int main(int argc, char* argv[]) {
   int status = 0;
   if (AnswerWithoutDisplay(argc, argv, status)) return status;
 
+  // A scan reads further ahead with more folders open at once; refused, it reads less far.
+  kelvo::platform::RaiseOpenFileLimit();
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("kelvo"));
   QApplication::setApplicationVersion(QStringLiteral(KELVO_VERSION_NUMBER));

@@ -22,9 +22,27 @@ class ReadAhead::Folder {
   std::size_t cost = 0;  // entries held while waiting to be taken
 };
 
-bool ReadAhead::Later::operator()(const FolderRef& a, const FolderRef& b) const {
+namespace {
+// Descriptors left to the walk's own open folders (up to 48), the readers' (up to 32, each with the
+// folder it reads and its parent) and the rest of the program.
+constexpr std::size_t kOpenFilesReserved = 256;
+constexpr std::size_t kFewestFoldersAhead = 16;
+}  // namespace
+
+ReadAheadLimits LimitsForOpenFiles(std::size_t openFiles) {
+  ReadAheadLimits limits;
+  const std::size_t spare = openFiles > kOpenFilesReserved ? openFiles - kOpenFilesReserved : 0;
+  limits.folders = std::clamp(spare / 2, kFewestFoldersAhead, limits.folders);
+  return limits;
+}
+
+bool ReadAhead::Later::operator()(const Queued& a, const Queued& b) const {
   // The walk is a pre-order: a lexicographically smaller key is needed sooner.
-  return std::lexicographical_compare(b->key.begin(), b->key.end(), a->key.begin(), a->key.end());
+  return std::lexicographical_compare(b.key, b.key + b.depth, a.key, a.key + a.depth);
+}
+
+void ReadAhead::Enqueue(const FolderRef& folder) {
+  queue_.push({folder->key.data(), folder->key.size(), folder});
 }
 
 ReadAhead::ReadAhead(unsigned threads, const RootMount& root, const RuleSwitches& rules,
@@ -142,7 +160,7 @@ std::vector<ReadAhead::FolderRef> ReadAhead::Begin(const std::shared_ptr<platfor
   std::vector<FolderRef> folders = MakeFolders(dir, children, markers, {}, path);
   {
     std::lock_guard lock(mutex_);
-    for (const FolderRef& f : folders) queue_.push(f);
+    for (const FolderRef& f : folders) Enqueue(f);
     OfferWork(folders.size());
   }
   return folders;
@@ -176,7 +194,7 @@ bool ReadAhead::HasRoom() const {
 
 ReadAhead::FolderRef ReadAhead::NextToRead() {
   while (!queue_.empty()) {
-    FolderRef folder = queue_.top();
+    FolderRef folder = queue_.top().folder;
     queue_.pop();
     if (folder->state == Folder::State::kQueued) {
       folder->state = Folder::State::kReading;
@@ -196,7 +214,7 @@ void ReadAhead::ReadAndPublish(const FolderRef& folder, std::unique_lock<std::mu
   folder->state = Folder::State::kRead;
   ++readFolders_;
   readEntries_ += folder->cost;
-  for (const FolderRef& sub : folder->subFolders) queue_.push(sub);
+  for (const FolderRef& sub : folder->subFolders) Enqueue(sub);
   if (folder.get() == awaited_) folderRead_.notify_one();
 }
 
@@ -237,7 +255,7 @@ void ReadAhead::Take(const FolderRef& folder, FolderContents& contents,
       const bool slow = Read(*folder);
       lock.lock();
       CountRead(slow, folder->cost);
-      for (const FolderRef& sub : folder->subFolders) queue_.push(sub);
+      for (const FolderRef& sub : folder->subFolders) Enqueue(sub);
       OfferWork(folder->subFolders.size());
       counted = false;
       break;

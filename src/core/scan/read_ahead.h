@@ -27,11 +27,16 @@ namespace kelvo::scan {
 class KeepList;
 
 // How far the pool may read ahead: folders read and not yet taken (each holds an open directory),
-// and the entries they hold.
+// and the entries they hold. A cold disk answers some reads far later than others; the window must
+// hold what the other readers bring in meanwhile, or they stop and wait for the walk.
 struct ReadAheadLimits {
-  std::size_t folders = 256;
-  std::size_t entries = 32768;
+  std::size_t folders = 1024;
+  std::size_t entries = 65536;
 };
+
+// The limits for a process that may hold openFiles descriptors: the folders read ahead take half
+// of what the walk's own open folders, the readers and the rest of the program leave.
+ReadAheadLimits LimitsForOpenFiles(std::size_t openFiles);
 
 class ReadAhead {
  public:
@@ -72,9 +77,17 @@ class ReadAhead {
   unsigned PeakReaders() const;
 
  private:
-  struct Later {
-    bool operator()(const FolderRef& a, const FolderRef& b) const;
+  // A queued folder with its key at hand: the queue compares keys at every push and pop, under
+  // the lock every reader needs.
+  struct Queued {
+    const std::uint32_t* key;
+    std::size_t depth;
+    FolderRef folder;
   };
+  struct Later {
+    bool operator()(const Queued& a, const Queued& b) const;
+  };
+  void Enqueue(const FolderRef& folder);  // with the lock held
 
   std::vector<FolderRef> MakeFolders(const std::shared_ptr<platform::Directory>& dir,
                                      const std::vector<SubFolder>& children,
@@ -111,7 +124,7 @@ class ReadAhead {
   std::condition_variable workWanted_;     // the pool waits for folders to read and for room
   std::condition_variable folderRead_;     // the walk waits for the folder it asked for
   std::condition_variable readerAllowed_;  // readers past allowed_ wait to be let back in
-  std::priority_queue<FolderRef, std::vector<FolderRef>, Later> queue_;
+  std::priority_queue<Queued, std::vector<Queued>, Later> queue_;
   std::size_t readFolders_ = 0;  // read and not taken
   std::size_t readEntries_ = 0;
   static constexpr std::size_t kSpareBuffers = 16;

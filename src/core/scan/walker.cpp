@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/open_files.h"
 #include "scan/keep_list.h"
 
 namespace kelvo::scan {
@@ -114,7 +115,8 @@ void Walker::WalkTree(NativeStringView root, const LocationFolder* location, con
   // A location reads its folders itself: the folders it skips must not be read ahead.
   if (const auto pool = location_ ? std::nullopt : PoolSize(state_.folderReaders)) {
     // The walk's own thread reads too while it would otherwise wait, so the pool has one less.
-    readAhead_ = std::make_unique<ReadAhead>(*pool, rootMount_, classifier_.LastRules());
+    readAhead_ = std::make_unique<ReadAhead>(*pool, rootMount_, classifier_.LastRules(),
+                                             LimitsForOpenFiles(platform::OpenFileLimit()));
     readAhead_->SetKeepList(state_.keepList);
     top.aheadChildren = readAhead_->Begin(top.dir, top.children, top.markers, root_);
   }

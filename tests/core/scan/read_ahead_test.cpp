@@ -1,7 +1,10 @@
 // Reading folders ahead on a thread pool changes nothing the controls see: the same events, rows
 // and counts in the same order as the walk on one thread, on many tree shapes, with failures, stops
 // and options changed in the middle of a scan.
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 #include <random>
@@ -473,6 +476,40 @@ TEST_F(ReadAheadRealTreeTest, StopsAtSeveralPoints) {
     };
     EXPECT_EQ(ScanTree(3, setup), ScanTree(1, setup)) << "stop at tick " << stopAt;
   }
+}
+
+TEST(ReadAheadLimits, LeaveTheRestOfTheProgramItsOpenFiles) {
+  EXPECT_EQ(LimitsForOpenFiles(8192).folders, 1024u);
+  EXPECT_EQ(LimitsForOpenFiles(2304).folders, 1024u);
+  EXPECT_EQ(LimitsForOpenFiles(1024).folders, 384u);
+  EXPECT_EQ(LimitsForOpenFiles(300).folders, 22u);
+  EXPECT_EQ(LimitsForOpenFiles(100).folders, 16u);  // still ahead, if barely
+  EXPECT_EQ(LimitsForOpenFiles(0).folders, 16u);
+  EXPECT_EQ(LimitsForOpenFiles(1024).entries, ReadAheadLimits{}.entries);
+}
+
+// A process allowed few open files reads less far ahead rather than failing to open folders: no
+// folder is reported unreadable for want of descriptors, and the rows are the one-thread walk's.
+TEST_F(ReadAheadRealTreeTest, FewOpenFilesAllowedChangeNothing) {
+  for (int i = 0; i < 600; ++i) {
+    tree.File("w" + std::to_string(i) + "/x.tmp");
+    tree.File("w" + std::to_string(i) + "/sub/y~");
+  }
+  const ScanSetup setup = [](RecordingScan& c, ScanState&) { TickEverything(c); };
+  const Observed one = ScanTree(1, setup);
+  ASSERT_EQ(one.rows.size(), 1200u);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const struct rlimit limit { 320, 320 };
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) ::_exit(1);
+    for (unsigned readers : {8u, ScanState::kReadersAsNeeded})
+      if (!(ScanTree(readers, setup) == one)) ::_exit(2);
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the limit could not be set, 2: rows or events differ";
 }
 
 }  // namespace
