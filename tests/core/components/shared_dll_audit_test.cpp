@@ -209,30 +209,22 @@ TEST(SharedDllAudit, LongNamesAndLargeDataDoNotEndTheEnumeration) {
   EXPECT_EQ(run.summary.unreadable, 0u);
 }
 
-TEST(SharedDllAudit, AnEntryLargerThanAnyBufferIsSkippedNotTheRest) {
-  AuditRun run = Audit(
-      "\"C:\\\\a.dll\"=dword:00000000\n"
-      "\"C:\\\\b.dll\"=dword:00000000\n",
-      [](FaultyRegistry& r) { r.tooLargeAt = 0; });
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll"));
-  EXPECT_EQ(run.summary.unreadable, 1u);
-  EXPECT_EQ(run.openAfter, 0);
-}
-
-// Unlike one too large, an entry that cannot be read at all may be a count of 0: it is counted as
-// examined, and the entries after it are read all the same.
-TEST(SharedDllAudit, AnUnreadableEntryIsCountedAndTheOneAfterItListed) {
-  AuditRun run = Audit(
-      "\"C:\\\\a.dll\"=dword:00000000\n"
-      "\"C:\\\\b.dll\"=dword:00000000\n",
-      [](FaultyRegistry& r) { r.unreadableAt = 0; });
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll"));
-  EXPECT_EQ(run.summary.examined, 2u);
-  EXPECT_EQ(run.summary.unreadable, 1u);
-  EXPECT_EQ(run.summary.redundant, 1u);
-  EXPECT_EQ(run.summary.endStatus, RegistryStatus::kNoMoreValues);
-  EXPECT_FALSE(run.summary.notOpened);
-  EXPECT_EQ(run.openAfter, 0);
+// Neither ends the enumeration; but unlike one too large, an entry that cannot be read at all may
+// be a count of 0, so it is counted as examined.
+TEST(SharedDllAudit, AnEntryTooLargeOrUnreadableIsSkippedNotTheRest) {
+  for (const bool tooLarge : {true, false}) {
+    AuditRun run = Audit(
+        "\"C:\\\\a.dll\"=dword:00000000\n"
+        "\"C:\\\\b.dll\"=dword:00000000\n",
+        [&](FaultyRegistry& r) { (tooLarge ? r.tooLargeAt : r.unreadableAt) = 0; });
+    EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll")) << tooLarge;
+    EXPECT_EQ(run.summary.examined, tooLarge ? 1u : 2u);
+    EXPECT_EQ(run.summary.unreadable, 1u);
+    EXPECT_EQ(run.summary.redundant, 1u);
+    EXPECT_EQ(run.summary.endStatus, RegistryStatus::kNoMoreValues);
+    EXPECT_FALSE(run.summary.notOpened);
+    EXPECT_EQ(run.openAfter, 0);
+  }
 }
 
 TEST(SharedDllAudit, AFailingEnumerationEndsTheAuditAndClosesTheKey) {

@@ -66,6 +66,24 @@ void WriteSystemReg(TempTree& tree, const std::string& prefix, const std::string
                 valueLines + "\n");
 }
 
+// The shared-DLL table of a prefix made in tree's folder "p", open through the prefix's registry.
+struct OpenTable {
+  OpenTable(TempTree& tree, const std::string& valueLines) {
+    MakePrefix(tree, "p");
+    WriteSystemReg(tree, "p", valueLines);
+    auto opened = OpenWindowsSystemAt(tree.Path("p"));
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return;
+    system = std::move(*opened);
+    auto table =
+        system.registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
+    EXPECT_TRUE(table) << RegistryStatusText(table.error());
+    if (table) key = std::move(*table);
+  }
+  WindowsSystem system;
+  std::unique_ptr<RegistryKey> key;
+};
+
 TEST(WinePaths, MapsDriveLettersAndComponentsIgnoringCase) {
   TempTree tree;
   MakePrefix(tree, "p");
@@ -236,44 +254,34 @@ TEST(WineRegistryPrefix, KeysAndValuesAreFoundIgnoringCase) {
 
 TEST(WineRegistryPrefix, AnOpenKeyKeepsTheFileItWasOpenedIn) {
   TempTree tree;
-  MakePrefix(tree, "p");
-  WriteSystemReg(tree, "p", "\"old\"=dword:00000001");
-  auto system = OpenWindowsSystemAt(tree.Path("p"));
-  ASSERT_TRUE(system) << system.error();
-  auto before =
-      system->registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
-  ASSERT_TRUE(before);
+  OpenTable before(tree, "\"old\"=dword:00000001");
+  ASSERT_TRUE(before.key);
   WriteSystemReg(tree, "p", "\"new\"=dword:00000002\n\"newer\"=dword:00000003");
-  auto after =
-      system->registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
+  auto after = before.system.registry->OpenKey(RegRoot::kLocalMachine,
+                                               std::string(components::kSharedDllsKey));
   ASSERT_TRUE(after);
-  EXPECT_EQ((*before)->ValueAt(0)->name, "old");
-  EXPECT_EQ((*before)->ValueAt(1).error(), RegistryStatus::kNoMoreValues);
   EXPECT_EQ((*after)->ValueAt(1)->name, "newer");
-  EXPECT_EQ((*before)->Value("old")->data.front(), 1);
+  EXPECT_EQ(before.key->ValueAt(0)->name, "old");
+  EXPECT_EQ(before.key->ValueAt(1).error(), RegistryStatus::kNoMoreValues);
+  EXPECT_EQ(before.key->Value("old")->data.front(), 1);
 }
 
 // A line of the key's section that cannot be read may have been a value: it is one entry that
 // cannot be read, after the values that can, and the enumeration goes on past it to its end.
 TEST(WineRegistryPrefix, AMalformedLineIsAnUnreadableEntryAfterTheValues) {
   TempTree tree;
-  MakePrefix(tree, "p");
-  WriteSystemReg(tree, "p",
-                 "\"C:\\\\a.dll\"=dword:00000000\n"
-                 "\"C:\\\\cut.dll\"=dword:0000\n"
-                 "\"C:\\\\b.dll\"=dword:00000000");
-  auto system = OpenWindowsSystemAt(tree.Path("p"));
-  ASSERT_TRUE(system) << system.error();
-  auto key =
-      system->registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
-  ASSERT_TRUE(key);
-  EXPECT_EQ((*key)->ValueAt(0)->name, "C:\\a.dll");
-  EXPECT_EQ((*key)->ValueAt(1)->name, "C:\\b.dll");
-  EXPECT_EQ((*key)->ValueAt(2).error(), RegistryStatus::kUnreadableEntry);
-  EXPECT_EQ((*key)->ValueAt(3).error(), RegistryStatus::kNoMoreValues);
+  OpenTable table(tree,
+                  "\"C:\\\\a.dll\"=dword:00000000\n"
+                  "\"C:\\\\cut.dll\"=dword:0000\n"
+                  "\"C:\\\\b.dll\"=dword:00000000");
+  ASSERT_TRUE(table.key);
+  EXPECT_EQ(table.key->ValueAt(0)->name, "C:\\a.dll");
+  EXPECT_EQ(table.key->ValueAt(1)->name, "C:\\b.dll");
+  EXPECT_EQ(table.key->ValueAt(2).error(), RegistryStatus::kUnreadableEntry);
+  EXPECT_EQ(table.key->ValueAt(3).error(), RegistryStatus::kNoMoreValues);
 
   testing::RecordingScan controls;
-  const auto summary = components::AuditSharedDlls(controls, *system->registry, {});
+  const auto summary = components::AuditSharedDlls(controls, *table.system.registry, {});
   EXPECT_THAT(controls.RowTexts(), ElementsAre("0|a.dll|C:\\a.dll|冗余的DLL或组件文件|",
                                                "0|b.dll|C:\\b.dll|冗余的DLL或组件文件|"));
   EXPECT_EQ(summary.examined, 3u);
@@ -317,20 +325,14 @@ TEST(WineRegistryPrefix, AnUnreadableFileIsAccessDeniedAndAMissingOneNotFound) {
 
 TEST(WineRegistryPrefix, ValuesLargerThanAnyRegistryAllowsAreSkippedNotTheRest) {
   TempTree tree;
-  MakePrefix(tree, "p");
   const std::string longest(kLargestValueName - 1, 'n');
-  WriteSystemReg(tree, "p",
-                 "\"" + longest + "\"=dword:00000000\n\"" + longest +
-                     "x\"=dword:00000000\n"
-                     "\"last\"=dword:00000001");
-  auto system = OpenWindowsSystemAt(tree.Path("p"));
-  ASSERT_TRUE(system) << system.error();
-  auto key =
-      system->registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
-  ASSERT_TRUE(key);
-  EXPECT_EQ((*key)->ValueAt(0)->name, longest);
-  EXPECT_EQ((*key)->ValueAt(1).error(), RegistryStatus::kMoreData);
-  EXPECT_EQ((*key)->ValueAt(2)->name, "last");
+  OpenTable table(tree, "\"" + longest + "\"=dword:00000000\n\"" + longest +
+                            "x\"=dword:00000000\n"
+                            "\"last\"=dword:00000001");
+  ASSERT_TRUE(table.key);
+  EXPECT_EQ(table.key->ValueAt(0)->name, longest);
+  EXPECT_EQ(table.key->ValueAt(1).error(), RegistryStatus::kMoreData);
+  EXPECT_EQ(table.key->ValueAt(2)->name, "last");
 }
 
 }  // namespace

@@ -72,8 +72,11 @@ TEST(Win32Registry, ReadsEveryValueWholeAndEndsAfterTheLast) {
   Result<RegEntry, RegistryStatus> entry = (*key)->ValueAt(index);
   for (; entry; entry = (*key)->ValueAt(++index)) {
     names.push_back(entry->name);
-    if (entry->name == L"big") EXPECT_EQ(entry->data, std::vector<std::uint8_t>(3000, 0xab));
-    if (entry->name == longName) EXPECT_EQ(entry->type, kRegSz);
+    if (entry->name == L"big") {
+      EXPECT_EQ(entry->data, std::vector<std::uint8_t>(3000, 0xab));
+    } else if (entry->name == longName) {
+      EXPECT_EQ(entry->type, kRegSz);
+    }
   }
   EXPECT_EQ(entry.error(), RegistryStatus::kNoMoreValues);
   std::sort(names.begin(), names.end());
