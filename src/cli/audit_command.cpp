@@ -24,17 +24,17 @@ void AddAuditOptions(CLI::App& command, AuditOptions& options) {
 }
 
 int ReportAudit(const components::AuditSummary& summary, const std::string& where) {
-  if (summary.openStatus != platform::kRegSuccess) {
+  if (summary.notOpened) {
     std::fprintf(stderr, "kelvo-cli: cannot open the shared-DLL table HKLM\\%s in %s: %s\n",
                  std::string(components::kSharedDllsKey).c_str(), where.c_str(),
-                 platform::RegStatusText(summary.openStatus).c_str());
+                 platform::RegistryStatusText(*summary.notOpened).c_str());
     return kExitPartial;
   }
   std::fprintf(stderr, "shared-DLL table: %zu entries, %zu with a count of 0, %zu unreadable\n",
                summary.examined, summary.redundant, summary.unreadable);
-  if (summary.endStatus != platform::kRegNoMoreItems) {
+  if (summary.endStatus != platform::RegistryStatus::kNoMoreValues) {
     std::fprintf(stderr, "kelvo-cli: reading the shared-DLL table stopped early: %s\n",
-                 platform::RegStatusText(summary.endStatus).c_str());
+                 platform::RegistryStatusText(summary.endStatus).c_str());
     return kExitPartial;
   }
   if (summary.unreadable) {

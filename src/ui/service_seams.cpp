@@ -55,12 +55,13 @@ void AuditSharedDlls(scan::ScanSink& sink) {
   const components::AuditSummary summary = components::AuditSharedDlls(
       sink, platform::NativeRegistry(), platform::NativeWindowsFileSize);
   // The rows show what could be read; a table read only in part must not pass for the whole one.
-  if (summary.openStatus != platform::kRegSuccess) {
-    qWarning("shared-DLL table not read: %s", platform::RegStatusText(summary.openStatus).c_str());
-  } else if (summary.endStatus != platform::kRegNoMoreItems || summary.unreadable) {
+  if (summary.notOpened) {
+    qWarning("shared-DLL table not read: %s",
+             platform::RegistryStatusText(*summary.notOpened).c_str());
+  } else if (summary.endStatus != platform::RegistryStatus::kNoMoreValues || summary.unreadable) {
     qWarning("shared-DLL table incomplete: %zu of %zu entries unreadable, reading ended with: %s",
              summary.unreadable, summary.examined,
-             platform::RegStatusText(summary.endStatus).c_str());
+             platform::RegistryStatusText(summary.endStatus).c_str());
   }
 }
 

@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "audit_command.h"
+#include "commands.h"
 #include "support/run_process.h"
 #include "support/temp_tree.h"
 
@@ -42,13 +44,14 @@ TEST(AuditCommand, PrintsTheRowsOfAPrefixInEveryFormat) {
   const std::string prefix = tree.Path("prefix");
   auto json = RunProcess(KELVO_CLI_PATH, {"audit-dlls", "--prefix", prefix, "--format=json"});
   EXPECT_EQ(json.exitStatus, 0) << json.err;
-  EXPECT_EQ(json.out,
-            "{\"name\":\"orphan.dll\",\"path\":\"C:\\\\windows\\\\system32\\\\orphan.dll\","
-            "\"type\":\"冗余的DLL或组件文件\",\"size\":5,\"rule\":0,\"audit\":true,"
-            "\"kind\":\"unknown\",\"rule_name\":\"dll-audit\",\"needs_admin\":false}\n"
-            "{\"name\":\"gone,\\\"x\\\".ocx\",\"path\":\"C:\\\\Program Files\\\\演示\\\\gone,"
-            "\\\"x\\\".ocx\",\"type\":\"冗余的DLL或组件文件\",\"size\":null,\"rule\":0,"
-            "\"audit\":true,\"kind\":\"unknown\",\"rule_name\":\"dll-audit\",\"needs_admin\":false}\n");
+  EXPECT_EQ(
+      json.out,
+      "{\"name\":\"orphan.dll\",\"path\":\"C:\\\\windows\\\\system32\\\\orphan.dll\","
+      "\"type\":\"冗余的DLL或组件文件\",\"size\":5,\"rule\":0,\"audit\":true,"
+      "\"kind\":\"unknown\",\"rule_name\":\"dll-audit\",\"needs_admin\":false}\n"
+      "{\"name\":\"gone,\\\"x\\\".ocx\",\"path\":\"C:\\\\Program Files\\\\演示\\\\gone,"
+      "\\\"x\\\".ocx\",\"type\":\"冗余的DLL或组件文件\",\"size\":null,\"rule\":0,"
+      "\"audit\":true,\"kind\":\"unknown\",\"rule_name\":\"dll-audit\",\"needs_admin\":false}\n");
   EXPECT_THAT(json.err, HasSubstr("3 entries, 2 with a count of 0, 0 unreadable"));
 
   auto tsv = RunProcess(KELVO_CLI_PATH, {"audit-dlls", "--format=tsv", "--prefix=" + prefix});
@@ -150,6 +153,38 @@ TEST(AuditCommand, ARegistryFileThatIsNoPlainFileOrTooLargeIsRefusedUnread) {
   EXPECT_EQ(scan.exitStatus, 1);
   EXPECT_EQ(scan.out, "a.tmp\t" + tree.Path("scanned/a.tmp") + "\ttmp临时文件\t2\n");
   EXPECT_THAT(scan.err, HasSubstr(": the registry file is larger than 256 MB\n"));
+}
+
+// What ReportAudit prints for a summary, with what it returns after it.
+std::string Report(const components::AuditSummary& summary) {
+  ::testing::internal::CaptureStderr();
+  const int status = ReportAudit(summary, "the Wine prefix /p");
+  return ::testing::internal::GetCapturedStderr() + "exit " + std::to_string(status);
+}
+
+// Only a table read to its last value passes; the reason of any other end is given in its words.
+TEST(AuditCommand, TheReportTellsAMissingTableFromADeniedOneAndAnEarlyEnd) {
+  using platform::RegistryStatus;
+  components::AuditSummary summary;
+  summary.examined = 2;
+  const std::string counts = "shared-DLL table: 2 entries, 0 with a count of 0, 0 unreadable\n";
+  EXPECT_EQ(Report(summary), counts + "exit " + std::to_string(kExitOk));
+
+  summary.notOpened = RegistryStatus::kNotFound;
+  const std::string cannotOpen =
+      "kelvo-cli: cannot open the shared-DLL table "
+      "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs in the Wine prefix /p: ";
+  const std::string partial = "exit " + std::to_string(kExitPartial);
+  EXPECT_EQ(Report(summary), cannotOpen + "not found\n" + partial);
+  summary.notOpened = RegistryStatus::kAccessDenied;
+  EXPECT_EQ(Report(summary), cannotOpen + "access denied\n" + partial);
+
+  summary.notOpened.reset();
+  summary.endStatus = RegistryStatus::kCorrupt;
+  EXPECT_EQ(Report(summary), counts +
+                                 "kelvo-cli: reading the shared-DLL table stopped early: the "
+                                 "registry cannot be read\n" +
+                                 partial);
 }
 
 }  // namespace

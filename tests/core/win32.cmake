@@ -20,6 +20,8 @@ add_executable(kelvo_core_tests
   platform/win32/drives_test.cpp
   platform/win32/long_path_test.cpp
   platform/win32/native_text_test.cpp
+  platform/registry_status_test.cpp
+  platform/win32/win32_registry_test.cpp
   platform/win32/win32_file_system_test.cpp
   scan/walker_win32_tree_test.cpp
   settings/settings_file_test.cpp

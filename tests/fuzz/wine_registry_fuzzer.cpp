@@ -1,6 +1,6 @@
 // Fuzz target: any bytes as a Wine registry file. The reader must never crash, hang or read out of
 // bounds, and what it returns must be usable: every key found again by its path, names surviving
-// the UTF-8 round trip, and the shared-DLL audit running over it with every key closed.
+// the UTF-8 round trip, and the shared-DLL audit running over it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -63,15 +63,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   auto file = std::make_shared<const platform::wine::WineRegistryFile>(std::move(*parsed));
-  auto registry =
-      platform::WineRegistry::WithLoader([file](platform::RegRoot, platform::RegStatus& status) {
-        status = platform::kRegSuccess;
-        return file;
-      });
+  auto registry = platform::WineRegistry::WithLoader(
+      [file](platform::RegRoot)
+          -> Result<platform::WineRegistry::ParsedFile, platform::RegistryStatus> { return file; });
   CountingSink sink;
   const auto summary = components::AuditSharedDlls(sink, *registry, {});
   Check(summary.redundant == sink.rows);
   Check(sink.ticks >= summary.examined);  // one tick per attempt
-  Check(registry->OpenKeyCount() == 0);
+  // A parsed file has no entry that ends the enumeration early.
+  Check(summary.notOpened || summary.endStatus == platform::RegistryStatus::kNoMoreValues);
   return 0;
 }

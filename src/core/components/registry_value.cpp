@@ -27,13 +27,13 @@ bool IsHexDigit(char16_t c) {
 
 }  // namespace
 
-Result<RegValue, platform::RegStatus> ReadRegValue(platform::Registry& registry,
-                                                   platform::RegRoot root, NativeStringView subkey,
-                                                   NativeStringView name) {
-  const auto key = registry.OpenKey(root, subkey, platform::kKeyRead);
+Result<RegValue, platform::RegistryStatus> ReadRegValue(platform::Registry& registry,
+                                                        platform::RegRoot root,
+                                                        NativeStringView subkey,
+                                                        NativeStringView name) {
+  const auto key = registry.OpenKey(root, subkey);
   if (!key) return Unexpected{key.error()};
-  platform::ScopedRegKey closer(registry, *key);
-  const auto entry = registry.Value(*key, name);
+  const auto entry = (*key)->Value(name);
   if (!entry) return Unexpected{entry.error()};
 
   const std::vector<std::uint8_t>& data = entry->data;

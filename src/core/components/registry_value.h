@@ -18,11 +18,12 @@ namespace kelvo::components {
 // bytes is nothing).
 using RegValue = std::variant<std::monostate, std::u16string, std::int32_t>;
 
-// Opens subkey under root with read access, reads the named value and closes the key again,
-// whatever happened. The value read, or the status of the registry call that failed.
-Result<RegValue, platform::RegStatus> ReadRegValue(platform::Registry& registry,
-                                                   platform::RegRoot root, NativeStringView subkey,
-                                                   NativeStringView name);
+// Opens subkey under root, reads the named value and closes the key again, whatever happened. The
+// value read, or why it was not.
+Result<RegValue, platform::RegistryStatus> ReadRegValue(platform::Registry& registry,
+                                                        platform::RegRoot root,
+                                                        NativeStringView subkey,
+                                                        NativeStringView name);
 
 // Whether a text reads as a number: spaces around it, an optional sign, decimal digits with an
 // optional fraction and exponent, or "&H"/"&O" followed by hexadecimal/octal digits. The result

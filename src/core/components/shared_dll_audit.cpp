@@ -23,24 +23,21 @@ AuditSummary AuditSharedDlls(scan::ScanSink& sink, platform::Registry& registry,
                              const platform::FileSizeLookup& fileSize) {
   AuditSummary summary;
   const NativeString subkey = AsciiToNative(kSharedDllsKey);
-  const auto key =
-      registry.OpenKey(platform::RegRoot::kLocalMachine, subkey, platform::kKeyQueryValue);
+  const auto key = registry.OpenKey(platform::RegRoot::kLocalMachine, subkey);
   if (!key) {
-    summary.openStatus = key.error();
+    summary.notOpened = key.error();
     return summary;
   }
-  summary.openStatus = platform::kRegSuccess;
-  platform::ScopedRegKey closer(registry, *key);
 
   bool more = true;
   for (std::uint32_t index = 0; more; sink.ProgressTick()) {
-    const auto entry = registry.ValueAt(*key, index);
-    if (!entry && entry.error() == platform::kRegMoreData) {
+    const auto entry = (*key)->ValueAt(index);
+    if (!entry && entry.error() == platform::RegistryStatus::kMoreData) {
       ++summary.unreadable;  // larger than any registry entry: skip it, go on
       ++index;
       continue;
     }
-    if (!entry && entry.error() == platform::kRegInvalidData) {
+    if (!entry && entry.error() == platform::RegistryStatus::kUnreadableEntry) {
       ++summary.examined;  // an entry that may have been a count of 0: counted, not listed
       ++summary.unreadable;
       ++index;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "platform/registry.h"
@@ -19,10 +20,11 @@ inline constexpr std::string_view kSharedDllsKey =
 inline constexpr std::string_view kAuditLabel = "冗余的DLL或组件文件";
 
 struct AuditSummary {
-  platform::RegStatus openStatus = platform::kRegSuccess;  // of the table; non-zero: not read
-  platform::RegStatus endStatus = platform::kRegSuccess;   // that ended the enumeration
-  std::size_t examined = 0;                                // entries enumerated
-  std::size_t redundant = 0;                               // rows added
+  std::optional<platform::RegistryStatus> notOpened;  // why the table was not read at all
+  // What ended the enumeration: kNoMoreValues when it was read to its end.
+  platform::RegistryStatus endStatus = platform::RegistryStatus::kNoMoreValues;
+  std::size_t examined = 0;    // entries enumerated
+  std::size_t redundant = 0;   // rows added
   std::size_t unreadable = 0;  // entries that could not be read or are not a count
 };
 

@@ -2,31 +2,26 @@
 
 namespace kelvo::platform {
 
-std::string RegStatusText(RegStatus status) {
+std::string RegistryStatusText(RegistryStatus status) {
   switch (status) {
-    case kRegSuccess:
-      return "success";
-    case kRegFileNotFound:
+    case RegistryStatus::kNotFound:
       return "not found";
-    case kRegAccessDenied:
+    case RegistryStatus::kAccessDenied:
       return "access denied";
-    case kRegInvalidHandle:
-      return "invalid key handle";
-    case kRegInvalidData:
+    case RegistryStatus::kUnreadableEntry:
       return "the entry cannot be read";
-    case kRegNotAFile:
+    case RegistryStatus::kNotAFile:
       return "the registry file is not a regular file";
-    case kRegFileTooLarge:
+    case RegistryStatus::kFileTooLarge:
       return "the registry file is larger than 256 MB";
-    case kRegMoreData:
+    case RegistryStatus::kMoreData:
       return "more data than the buffer holds";
-    case kRegNoMoreItems:
+    case RegistryStatus::kNoMoreValues:
       return "no more values";
-    case kRegCorrupt:
+    case RegistryStatus::kCorrupt:
       return "the registry cannot be read";
-    default:
-      return "status " + std::to_string(status);
   }
+  return "the registry cannot be read";  // not reached: every status is named above
 }
 
 }  // namespace kelvo::platform

@@ -17,8 +17,8 @@
 namespace kelvo::components {
 namespace {
 
-using platform::RegKey;
-using platform::RegStatus;
+using platform::RegistryKey;
+using platform::RegistryStatus;
 using platform::wine::WineRegistryFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
@@ -49,53 +49,67 @@ std::unique_ptr<platform::WineRegistry> RegistryOf(const std::string& text) {
   EXPECT_TRUE(parsed) << parsed.error();
   EXPECT_EQ(parsed->problemCount(), 0u) << parsed->problems().front().message;
   auto file = std::make_shared<const WineRegistryFile>(std::move(*parsed));
-  return platform::WineRegistry::WithLoader([file](platform::RegRoot root, RegStatus& status) {
-    status = root == platform::RegRoot::kLocalMachine ? platform::kRegSuccess
-                                                      : platform::kRegFileNotFound;
-    return root == platform::RegRoot::kLocalMachine ? file : nullptr;
-  });
+  return platform::WineRegistry::WithLoader(
+      [file](platform::RegRoot root) -> Result<platform::WineRegistry::ParsedFile, RegistryStatus> {
+        if (root != platform::RegRoot::kLocalMachine) return Unexpected{RegistryStatus::kNotFound};
+        return file;
+      });
 }
 
-// Passes every call through, counting opens and closes; fails the calls it is told to fail.
+// Passes every call through, counting the keys open; fails the calls it is told to fail.
 class FaultyRegistry final : public platform::Registry {
  public:
   explicit FaultyRegistry(platform::Registry& inner) : inner_(inner) {}
 
-  Result<RegKey, RegStatus> OpenKey(platform::RegRoot root, NativeStringView subkey,
-                                    std::uint32_t access) override {
-    ++opens;
-    if (access == platform::kKeyRead && failReadOpens)
-      return Unexpected<RegStatus>{platform::kRegAccessDenied};
-    auto key = inner_.OpenKey(root, subkey, access);
-    if (key) ++openNow;
-    return key;
-  }
-  Result<platform::RegEntry, RegStatus> ValueAt(RegKey key, std::uint32_t index) override {
-    if (tooLargeAt && *tooLargeAt == index) return Unexpected<RegStatus>{platform::kRegMoreData};
-    if (failEnumAt && *failEnumAt == index) return Unexpected<RegStatus>{platform::kRegCorrupt};
-    return inner_.ValueAt(key, index);
-  }
-  Result<platform::RegEntry, RegStatus> Value(RegKey key, NativeStringView name) override {
-    auto it = failQuery.find(NativeToUtf8(name));
-    if (it != failQuery.end()) return Unexpected<RegStatus>{it->second};
-    return inner_.Value(key, name);
-  }
-  RegStatus CloseKey(RegKey key) override {
-    RegStatus status = inner_.CloseKey(key);
-    if (status == platform::kRegSuccess) --openNow;
-    return status;
-  }
+  Result<std::unique_ptr<RegistryKey>, RegistryStatus> OpenKey(platform::RegRoot root,
+                                                               NativeStringView subkey) override;
 
   int opens = 0;
   int openNow = 0;
-  bool failReadOpens = false;
+  bool denyReopens = false;  // the table opens; every later open, to read one value, is denied
   std::optional<std::uint32_t> tooLargeAt;
+  std::optional<std::uint32_t> unreadableAt;
   std::optional<std::uint32_t> failEnumAt;
-  std::map<std::string, RegStatus> failQuery;  // value name -> the status its read fails with
+  std::map<std::string, RegistryStatus> failQuery;  // value name -> why its read fails
 
  private:
   platform::Registry& inner_;
 };
+
+class FaultyKey final : public RegistryKey {
+ public:
+  FaultyKey(FaultyRegistry& faults, std::unique_ptr<RegistryKey> inner)
+      : faults_(faults), inner_(std::move(inner)) {
+    ++faults_.openNow;
+  }
+  ~FaultyKey() override { --faults_.openNow; }
+  FaultyKey(const FaultyKey&) = delete;
+  FaultyKey& operator=(const FaultyKey&) = delete;
+
+  Result<platform::RegEntry, RegistryStatus> ValueAt(std::uint32_t index) override {
+    if (faults_.tooLargeAt == index) return Unexpected{RegistryStatus::kMoreData};
+    if (faults_.unreadableAt == index) return Unexpected{RegistryStatus::kUnreadableEntry};
+    if (faults_.failEnumAt == index) return Unexpected{RegistryStatus::kCorrupt};
+    return inner_->ValueAt(index);
+  }
+  Result<platform::RegEntry, RegistryStatus> Value(NativeStringView name) override {
+    auto it = faults_.failQuery.find(NativeToUtf8(name));
+    if (it != faults_.failQuery.end()) return Unexpected{it->second};
+    return inner_->Value(name);
+  }
+
+ private:
+  FaultyRegistry& faults_;
+  std::unique_ptr<RegistryKey> inner_;
+};
+
+Result<std::unique_ptr<RegistryKey>, RegistryStatus> FaultyRegistry::OpenKey(
+    platform::RegRoot root, NativeStringView subkey) {
+  if (++opens > 1 && denyReopens) return Unexpected{RegistryStatus::kAccessDenied};
+  auto key = inner_.OpenKey(root, subkey);
+  if (!key) return key;
+  return std::unique_ptr<RegistryKey>(std::make_unique<FaultyKey>(*this, std::move(*key)));
+}
 
 std::vector<std::string> Paths(const testing::RecordingScan& controls) {
   std::vector<std::string> out;
@@ -118,7 +132,6 @@ AuditRun Audit(const std::string& valueLines,
   AuditRun run;
   run.summary = AuditSharedDlls(run.controls, registry, sizes);
   run.openAfter = registry.openNow;
-  EXPECT_EQ(inner->OpenKeyCount(), 0u);
   return run;
 }
 
@@ -146,7 +159,7 @@ TEST(SharedDllAudit, ACountOfZeroGivesOneRowAndACountAboveNone) {
   EXPECT_EQ(run.summary.examined, 5u);
   EXPECT_EQ(run.summary.redundant, 3u);
   EXPECT_EQ(run.summary.unreadable, 0u);
-  EXPECT_EQ(run.summary.endStatus, platform::kRegNoMoreItems);
+  EXPECT_EQ(run.summary.endStatus, RegistryStatus::kNoMoreValues);
   EXPECT_EQ(run.openAfter, 0);
 }
 
@@ -174,10 +187,9 @@ TEST(SharedDllAudit, AnEmptyTableSetsTheCountOnceAndAMissingOneNotAtAll) {
       "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n");
   CountingSink controls;
   AuditSummary summary = AuditSharedDlls(controls, *inner, {});
-  EXPECT_EQ(summary.openStatus, platform::kRegFileNotFound);
+  EXPECT_EQ(summary.notOpened, RegistryStatus::kNotFound);
   EXPECT_THAT(controls.counts, IsEmpty());
   EXPECT_THAT(controls.rows, IsEmpty());
-  EXPECT_EQ(inner->OpenKeyCount(), 0u);
 }
 
 TEST(SharedDllAudit, LongNamesAndLargeDataDoNotEndTheEnumeration) {
@@ -197,14 +209,22 @@ TEST(SharedDllAudit, LongNamesAndLargeDataDoNotEndTheEnumeration) {
   EXPECT_EQ(run.summary.unreadable, 0u);
 }
 
-TEST(SharedDllAudit, AnEntryLargerThanAnyBufferIsSkippedNotTheRest) {
-  AuditRun run = Audit(
-      "\"C:\\\\a.dll\"=dword:00000000\n"
-      "\"C:\\\\b.dll\"=dword:00000000\n",
-      [](FaultyRegistry& r) { r.tooLargeAt = 0; });
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll"));
-  EXPECT_EQ(run.summary.unreadable, 1u);
-  EXPECT_EQ(run.openAfter, 0);
+// Neither ends the enumeration; but unlike one too large, an entry that cannot be read at all may
+// be a count of 0, so it is counted as examined.
+TEST(SharedDllAudit, AnEntryTooLargeOrUnreadableIsSkippedNotTheRest) {
+  for (const bool tooLarge : {true, false}) {
+    AuditRun run = Audit(
+        "\"C:\\\\a.dll\"=dword:00000000\n"
+        "\"C:\\\\b.dll\"=dword:00000000\n",
+        [&](FaultyRegistry& r) { (tooLarge ? r.tooLargeAt : r.unreadableAt) = 0; });
+    EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll")) << tooLarge;
+    EXPECT_EQ(run.summary.examined, tooLarge ? 1u : 2u);
+    EXPECT_EQ(run.summary.unreadable, 1u);
+    EXPECT_EQ(run.summary.redundant, 1u);
+    EXPECT_EQ(run.summary.endStatus, RegistryStatus::kNoMoreValues);
+    EXPECT_FALSE(run.summary.notOpened);
+    EXPECT_EQ(run.openAfter, 0);
+  }
 }
 
 TEST(SharedDllAudit, AFailingEnumerationEndsTheAuditAndClosesTheKey) {
@@ -213,7 +233,7 @@ TEST(SharedDllAudit, AFailingEnumerationEndsTheAuditAndClosesTheKey) {
       "\"C:\\\\b.dll\"=dword:00000000\n",
       [](FaultyRegistry& r) { r.failEnumAt = 1; });
   EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\a.dll"));
-  EXPECT_EQ(run.summary.endStatus, platform::kRegCorrupt);
+  EXPECT_EQ(run.summary.endStatus, RegistryStatus::kCorrupt);
   EXPECT_EQ(run.openAfter, 0);
 }
 
@@ -260,16 +280,16 @@ TEST(SharedDllAudit, AnUnreadableEntryIsNotJudgedByThePreviousOne) {
       "\"C:\\\\afterone.dll\"=\"x\"\n"
       "\"C:\\\\huge.dll\"=dword:00000000\n";
   AuditRun run = Audit(lines, [](FaultyRegistry& r) {
-    r.failQuery = {{"C:\\first.dll", platform::kRegAccessDenied},
-                   {"C:\\sizefails.dll", platform::kRegFileNotFound},
-                   {"C:\\datafails.dll", platform::kRegAccessDenied},
-                   {"C:\\huge.dll", platform::kRegMoreData}};
+    r.failQuery = {{"C:\\first.dll", RegistryStatus::kAccessDenied},
+                   {"C:\\sizefails.dll", RegistryStatus::kNotFound},
+                   {"C:\\datafails.dll", RegistryStatus::kAccessDenied},
+                   {"C:\\huge.dll", RegistryStatus::kMoreData}};
   });
   EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\zero.dll"));
   EXPECT_EQ(run.summary.unreadable, 5u);
   EXPECT_EQ(run.openAfter, 0);  // also the keys of the failed queries
 
-  AuditRun denied = Audit(lines, [](FaultyRegistry& r) { r.failReadOpens = true; });
+  AuditRun denied = Audit(lines, [](FaultyRegistry& r) { r.denyReopens = true; });
   EXPECT_THAT(denied.controls.rows, IsEmpty());
   EXPECT_EQ(denied.summary.unreadable, 7u);
   EXPECT_EQ(denied.openAfter, 0);
@@ -316,7 +336,6 @@ TEST(SharedDllAudit, ListsTheZeroEntriesOfTheRealWineFile) {
                           "0|演示.dll|C:\\Program Files\\Demo\\演示.dll|冗余的DLL或组件文件|",
                           "0|orphan.dll|C:\\windows\\system32\\orphan.dll|冗余的DLL或组件文件|"));
   EXPECT_EQ(summary.examined, 4u);
-  EXPECT_EQ(registry->OpenKeyCount(), 0u);
 }
 
 }  // namespace

@@ -82,8 +82,8 @@ TEST(SharedDllAuditWin32, ListsTheEntriesWhoseCountIsZero) {
   RecordingScan controls;
   const AuditSummary summary =
       AuditSharedDlls(controls, platform::NativeRegistry(), platform::NativeWindowsFileSize);
-  EXPECT_EQ(summary.openStatus, platform::kRegSuccess);
-  EXPECT_EQ(summary.endStatus, platform::kRegNoMoreItems);
+  EXPECT_FALSE(summary.notOpened);
+  EXPECT_EQ(summary.endStatus, platform::RegistryStatus::kNoMoreValues);
 
   // The table may hold entries of the system too; only the test's own are looked at.
   std::vector<std::string> rows;

@@ -1,6 +1,8 @@
 // A Wine prefix built in a temporary folder: Windows paths mapped through dosdevices/, and the
 // shared-DLL audit read end to end from its system.reg.
+#include <grp.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gmock/gmock.h>
@@ -19,6 +21,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::TempTree;
+
+constexpr uid_t kNobody = 65534;
 
 // Sets an environment variable for the life of the object.
 class ScopedEnv {
@@ -61,6 +65,24 @@ void WriteSystemReg(TempTree& tree, const std::string& prefix, const std::string
             "#time=1dd8695bbf5fea4\n" +
                 valueLines + "\n");
 }
+
+// The shared-DLL table of a prefix made in tree's folder "p", open through the prefix's registry.
+struct OpenTable {
+  OpenTable(TempTree& tree, const std::string& valueLines) {
+    MakePrefix(tree, "p");
+    WriteSystemReg(tree, "p", valueLines);
+    auto opened = OpenWindowsSystemAt(tree.Path("p"));
+    EXPECT_TRUE(opened) << opened.error();
+    if (!opened) return;
+    system = std::move(*opened);
+    auto table =
+        system.registry->OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
+    EXPECT_TRUE(table) << RegistryStatusText(table.error());
+    if (table) key = std::move(*table);
+  }
+  WindowsSystem system;
+  std::unique_ptr<RegistryKey> key;
+};
 
 TEST(WinePaths, MapsDriveLettersAndComponentsIgnoringCase) {
   TempTree tree;
@@ -141,9 +163,6 @@ TEST(WineRegistryPrefix, AuditsThePrefixInWineprefixEndToEnd) {
   components::AuditSharedDlls(again);
   EXPECT_THAT(again.RowTexts(),
               ElementsAre("0|used.dll|C:\\windows\\system32\\used.dll|冗余的DLL或组件文件|4"));
-  auto* registry = dynamic_cast<WineRegistry*>(&NativeRegistry());
-  ASSERT_NE(registry, nullptr);
-  EXPECT_EQ(registry->OpenKeyCount(), 0u);
 }
 
 TEST(WineRegistryPrefix, AMissingPrefixOrFileOrKeyCannotBeOpened) {
@@ -152,24 +171,25 @@ TEST(WineRegistryPrefix, AMissingPrefixOrFileOrKeyCannotBeOpened) {
   {
     ScopedEnv env("WINEPREFIX", tree.Path("no-prefix"));
     auto summary = components::AuditSharedDlls(controls, NativeRegistry(), NativeWindowsFileSize);
-    EXPECT_EQ(summary.openStatus, kRegFileNotFound);
+    EXPECT_EQ(summary.notOpened, RegistryStatus::kNotFound);
   }
   MakePrefix(tree, "p");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));  // no system.reg
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).openStatus,
-              kRegFileNotFound);
+    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+              RegistryStatus::kNotFound);
   }
   tree.File("p/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wine] 1\n\"x\"=\"y\"\n");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));  // no SharedDLLs key
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).openStatus,
-              kRegFileNotFound);
+    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+              RegistryStatus::kNotFound);
   }
   tree.File("p/system.reg", "this is not a registry\n");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).openStatus, kRegCorrupt);
+    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+              RegistryStatus::kCorrupt);
   }
   EXPECT_THAT(controls.rows, IsEmpty());
   EXPECT_EQ(controls.junkCount, 0u);
@@ -177,7 +197,7 @@ TEST(WineRegistryPrefix, AMissingPrefixOrFileOrKeyCannotBeOpened) {
 
 TEST(WineRegistryPrefix, NoPrefixFolderMeansNoRegistry) {
   WineRegistry registry([] { return std::string(); });  // neither $WINEPREFIX nor a home folder
-  EXPECT_EQ(registry.OpenKey(RegRoot::kLocalMachine, "", kKeyRead).error(), kRegFileNotFound);
+  EXPECT_EQ(registry.OpenKey(RegRoot::kLocalMachine, "").error(), RegistryStatus::kNotFound);
 }
 
 TEST(WineRegistryPrefix, AnotherPrefixOpensByFolder) {
@@ -195,68 +215,124 @@ TEST(WineRegistryPrefix, AnotherPrefixOpensByFolder) {
   EXPECT_THAT(absent.error(), ::testing::HasSubstr("not a folder"));
 }
 
-TEST(WineRegistryPrefix, KeysAreOpenedCaseInsensitivelyAndHandlesChecked) {
+TEST(WineRegistryPrefix, KeysAndValuesAreFoundIgnoringCase) {
   TempTree tree;
   MakePrefix(tree, "p");
   WriteSystemReg(tree, "p", "@=\"default\"\n\"Name\"=dword:00000007");
   auto system = OpenWindowsSystemAt(tree.Path("p"));
   ASSERT_TRUE(system) << system.error();
   Registry& r = *system->registry;
-  const auto opened = r.OpenKey(
-      RegRoot::kLocalMachine, "SOFTWARE\\microsoft\\windows\\currentversion\\shareddlls", kKeyRead);
-  ASSERT_TRUE(opened) << opened.error();
-  const RegKey key = *opened;
-  auto value = r.Value(key, "NAME");
+  auto opened =
+      r.OpenKey(RegRoot::kLocalMachine, "SOFTWARE\\microsoft\\windows\\currentversion\\shareddlls");
+  ASSERT_TRUE(opened) << RegistryStatusText(opened.error());
+  RegistryKey& key = **opened;
+  auto value = key.Value("NAME");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->name, "NAME");
   EXPECT_EQ(value->type, kRegDword);
   EXPECT_THAT(value->data, ElementsAre(7, 0, 0, 0));
-  value = r.Value(key, "");
+  value = key.Value("");
   ASSERT_TRUE(value);
   EXPECT_EQ(value->type, kRegSz);
-  EXPECT_EQ(r.Value(key, "absent").error(), kRegFileNotFound);
+  EXPECT_EQ(key.Value("absent").error(), RegistryStatus::kNotFound);
 
-  value = r.ValueAt(key, 0);
+  value = key.ValueAt(0);
   ASSERT_TRUE(value);
   EXPECT_EQ(value->name, "");
-  value = r.ValueAt(key, 1);
+  value = key.ValueAt(1);
   ASSERT_TRUE(value);
   EXPECT_EQ(value->name, "Name");
   EXPECT_EQ(value->data.size(), 4u);
-  EXPECT_EQ(r.ValueAt(key, 2).error(), kRegNoMoreItems);
-  EXPECT_EQ(r.CloseKey(key), kRegSuccess);
-  EXPECT_EQ(r.CloseKey(key), kRegInvalidHandle);
-  EXPECT_EQ(r.ValueAt(key, 0).error(), kRegInvalidHandle);
+  EXPECT_EQ(key.ValueAt(2).error(), RegistryStatus::kNoMoreValues);
+  EXPECT_EQ(key.ValueAt(3).error(), RegistryStatus::kNoMoreValues);
 
-  const auto noAccess = r.OpenKey(RegRoot::kLocalMachine, "Software", 0);
-  ASSERT_TRUE(noAccess);
-  EXPECT_EQ(r.ValueAt(*noAccess, 0).error(), kRegAccessDenied);
-  EXPECT_EQ(r.Value(*noAccess, "").error(), kRegAccessDenied);
-  EXPECT_EQ(r.CloseKey(*noAccess), kRegSuccess);
-  auto user = r.OpenKey(RegRoot::kCurrentUser, "Software", kKeyRead);
-  EXPECT_EQ(user.error(), kRegFileNotFound);
-  user = r.OpenKey(RegRoot::kLocalMachine, "Software\\", kKeyRead);
-  EXPECT_EQ(user.error(), kRegFileNotFound);
+  EXPECT_EQ(r.OpenKey(RegRoot::kCurrentUser, "Software").error(), RegistryStatus::kNotFound);
+  EXPECT_EQ(r.OpenKey(RegRoot::kLocalMachine, "Software\\").error(), RegistryStatus::kNotFound);
+  EXPECT_EQ(r.OpenKey(RegRoot::kLocalMachine, "Software\\Absent").error(),
+            RegistryStatus::kNotFound);
+}
+
+TEST(WineRegistryPrefix, AnOpenKeyKeepsTheFileItWasOpenedIn) {
+  TempTree tree;
+  OpenTable before(tree, "\"old\"=dword:00000001");
+  ASSERT_TRUE(before.key);
+  WriteSystemReg(tree, "p", "\"new\"=dword:00000002\n\"newer\"=dword:00000003");
+  auto after = before.system.registry->OpenKey(RegRoot::kLocalMachine,
+                                               std::string(components::kSharedDllsKey));
+  ASSERT_TRUE(after);
+  EXPECT_EQ((*after)->ValueAt(1)->name, "newer");
+  EXPECT_EQ(before.key->ValueAt(0)->name, "old");
+  EXPECT_EQ(before.key->ValueAt(1).error(), RegistryStatus::kNoMoreValues);
+  EXPECT_EQ(before.key->Value("old")->data.front(), 1);
+}
+
+// A line of the key's section that cannot be read may have been a value: it is one entry that
+// cannot be read, after the values that can, and the enumeration goes on past it to its end.
+TEST(WineRegistryPrefix, AMalformedLineIsAnUnreadableEntryAfterTheValues) {
+  TempTree tree;
+  OpenTable table(tree,
+                  "\"C:\\\\a.dll\"=dword:00000000\n"
+                  "\"C:\\\\cut.dll\"=dword:0000\n"
+                  "\"C:\\\\b.dll\"=dword:00000000");
+  ASSERT_TRUE(table.key);
+  EXPECT_EQ(table.key->ValueAt(0)->name, "C:\\a.dll");
+  EXPECT_EQ(table.key->ValueAt(1)->name, "C:\\b.dll");
+  EXPECT_EQ(table.key->ValueAt(2).error(), RegistryStatus::kUnreadableEntry);
+  EXPECT_EQ(table.key->ValueAt(3).error(), RegistryStatus::kNoMoreValues);
+
+  testing::RecordingScan controls;
+  const auto summary = components::AuditSharedDlls(controls, *table.system.registry, {});
+  EXPECT_THAT(controls.RowTexts(), ElementsAre("0|a.dll|C:\\a.dll|冗余的DLL或组件文件|",
+                                               "0|b.dll|C:\\b.dll|冗余的DLL或组件文件|"));
+  EXPECT_EQ(summary.examined, 3u);
+  EXPECT_EQ(summary.unreadable, 1u);
+  EXPECT_EQ(summary.endStatus, RegistryStatus::kNoMoreValues);
+}
+
+// As a user: a registry file the user may not read is refused as such, not taken for a prefix
+// without a registry, nor for a corrupt one.
+TEST(WineRegistryPrefix, AnUnreadableFileIsAccessDeniedAndAMissingOneNotFound) {
+  ASSERT_EQ(::geteuid(), 0u) << "the tests run as root";
+  TempTree tree;
+  tree.Chmod("", 0755);
+  MakePrefix(tree, "locked");
+  WriteSystemReg(tree, "locked", "\"C:\\\\a.dll\"=dword:00000000");
+  tree.Chmod("locked/system.reg", 0600);
+  MakePrefix(tree, "empty");
+  const std::string locked = tree.Path("locked"), empty = tree.Path("empty");
+  const auto statusAt = [](const std::string& prefix) {
+    WineRegistry registry([prefix] { return prefix; });
+    auto key = registry.OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey));
+    return key ? -1 : static_cast<int>(key.error());
+  };
+  ASSERT_EQ(statusAt(locked), -1);  // root reads it
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0)
+      ::_exit(100);
+    const bool denied = statusAt(locked) == static_cast<int>(RegistryStatus::kAccessDenied);
+    const bool missing = statusAt(empty) == static_cast<int>(RegistryStatus::kNotFound);
+    ::_exit((denied ? 0 : 1) | (missing ? 0 : 2));
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_NE(WEXITSTATUS(status), 100) << "could not become nobody";
+  EXPECT_EQ(WEXITSTATUS(status) & 1, 0) << "the unreadable file was not refused as access denied";
+  EXPECT_EQ(WEXITSTATUS(status) & 2, 0) << "the missing file was not reported as not found";
 }
 
 TEST(WineRegistryPrefix, ValuesLargerThanAnyRegistryAllowsAreSkippedNotTheRest) {
   TempTree tree;
-  MakePrefix(tree, "p");
   const std::string longest(kLargestValueName - 1, 'n');
-  WriteSystemReg(tree, "p",
-                 "\"" + longest + "\"=dword:00000000\n\"" + longest +
-                     "x\"=dword:00000000\n"
-                     "\"last\"=dword:00000001");
-  auto system = OpenWindowsSystemAt(tree.Path("p"));
-  ASSERT_TRUE(system) << system.error();
-  Registry& r = *system->registry;
-  const auto key =
-      r.OpenKey(RegRoot::kLocalMachine, std::string(components::kSharedDllsKey), kKeyQueryValue);
-  ASSERT_TRUE(key);
-  EXPECT_EQ(r.ValueAt(*key, 0)->name, longest);
-  EXPECT_EQ(r.ValueAt(*key, 1).error(), kRegMoreData);
-  EXPECT_EQ(r.ValueAt(*key, 2)->name, "last");
-  EXPECT_EQ(r.CloseKey(*key), kRegSuccess);
+  OpenTable table(tree, "\"" + longest + "\"=dword:00000000\n\"" + longest +
+                            "x\"=dword:00000000\n"
+                            "\"last\"=dword:00000001");
+  ASSERT_TRUE(table.key);
+  EXPECT_EQ(table.key->ValueAt(0)->name, longest);
+  EXPECT_EQ(table.key->ValueAt(1).error(), RegistryStatus::kMoreData);
+  EXPECT_EQ(table.key->ValueAt(2)->name, "last");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <memory>
+#include <tuple>
 #include <vector>
 
 #include "platform/registry.h"
+#include "platform/win32/win32_registry_status.h"
 
 namespace kelvo::platform {
 namespace {
@@ -14,31 +17,23 @@ HKEY RootHandle(RegRoot root) {
   return root == RegRoot::kLocalMachine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
 }
 
-HKEY ToHkey(RegKey key) {
-  return reinterpret_cast<HKEY>(key.value);
-}
-
 // The buffers start as most values need and grow up to the largest any registry allows.
 constexpr DWORD kFirstNameCapacity = 256;
 constexpr DWORD kFirstDataCapacity = 256;
 // A changing value may grow between the size query and the data query: a few tries.
 constexpr int kDataTries = 4;
 
-class Win32Registry final : public Registry {
+// A key open with the rights to read its values, closed with the object.
+class Win32RegistryKey final : public RegistryKey {
  public:
-  Result<RegKey, RegStatus> OpenKey(RegRoot root, NativeStringView subkey,
-                                    std::uint32_t access) override {
-    const std::wstring path(subkey);
-    if (path.find(L'\0') != std::wstring::npos) return Unexpected<RegStatus>{kRegFileNotFound};
-    HKEY handle = nullptr;
-    const LONG status =
-        ::RegOpenKeyExW(RootHandle(root), path.c_str(), 0, static_cast<REGSAM>(access), &handle);
-    if (status != ERROR_SUCCESS) return Unexpected<RegStatus>{status};
-    return RegKey{reinterpret_cast<std::uintptr_t>(handle)};
+  explicit Win32RegistryKey(HKEY key) : key_(key) {}
+  ~Win32RegistryKey() override {
+    std::ignore = ::RegCloseKey(key_);  // opened for reading only: nothing to lose
   }
+  Win32RegistryKey(const Win32RegistryKey&) = delete;
+  Win32RegistryKey& operator=(const Win32RegistryKey&) = delete;
 
-  Result<RegEntry, RegStatus> ValueAt(RegKey key, std::uint32_t index) override {
-    if (!key) return Unexpected<RegStatus>{kRegInvalidHandle};
+  Result<RegEntry, RegistryStatus> ValueAt(std::uint32_t index) override {
     DWORD nameCapacity = kFirstNameCapacity;
     DWORD dataCapacity = kFirstDataCapacity;
     for (;;) {
@@ -49,8 +44,8 @@ class Win32Registry final : public Registry {
       DWORD nameLength = nameCapacity;
       DWORD dataSize = dataCapacity;
       DWORD type = REG_NONE;
-      const LONG status = ::RegEnumValueW(ToHkey(key), index, name.data(), &nameLength, nullptr,
-                                          &type, data.data(), &dataSize);
+      const LONG status = ::RegEnumValueW(key_, index, name.data(), &nameLength, nullptr, &type,
+                                          data.data(), &dataSize);
       if (status == ERROR_MORE_DATA) {
         // The same entry again, with larger buffers, as long as they may grow.
         const DWORD required = dataSize > dataCapacity ? dataSize : 0;
@@ -58,12 +53,12 @@ class Win32Registry final : public Registry {
         const DWORD grownData =
             std::min<DWORD>(std::max<DWORD>(dataCapacity * 2, required), kLargestValueData);
         if (grownName == nameCapacity && grownData == dataCapacity)
-          return Unexpected<RegStatus>{kRegMoreData};
+          return Unexpected{RegistryStatus::kMoreData};
         nameCapacity = grownName;
         dataCapacity = grownData;
         continue;
       }
-      if (status != ERROR_SUCCESS) return Unexpected<RegStatus>{status};
+      if (status != ERROR_SUCCESS) return Unexpected{RegistryStatusOfCode(status)};
       RegEntry entry;
       entry.name.assign(name.data(), std::min(nameLength, nameCapacity));
       entry.type = type;
@@ -72,32 +67,41 @@ class Win32Registry final : public Registry {
     }
   }
 
-  Result<RegEntry, RegStatus> Value(RegKey key, NativeStringView name) override {
-    if (!key) return Unexpected<RegStatus>{kRegInvalidHandle};
+  Result<RegEntry, RegistryStatus> Value(NativeStringView name) override {
     RegEntry entry;
     entry.name.assign(name);
     DWORD type = REG_NONE;
     DWORD size = 0;
-    LONG status =
-        ::RegQueryValueExW(ToHkey(key), entry.name.c_str(), nullptr, &type, nullptr, &size);
-    if (status != ERROR_SUCCESS) return Unexpected<RegStatus>{status};
+    LONG status = ::RegQueryValueExW(key_, entry.name.c_str(), nullptr, &type, nullptr, &size);
+    if (status != ERROR_SUCCESS) return Unexpected{RegistryStatusOfCode(status)};
     for (int attempt = 0; attempt < kDataTries; ++attempt) {
-      if (size > kLargestValueData) return Unexpected<RegStatus>{kRegMoreData};
+      if (size > kLargestValueData) return Unexpected{RegistryStatus::kMoreData};
       entry.data.assign(std::max<DWORD>(size, 1), 0);
       size = static_cast<DWORD>(entry.data.size());
-      status = ::RegQueryValueExW(ToHkey(key), entry.name.c_str(), nullptr, &type,
-                                  entry.data.data(), &size);
+      status =
+          ::RegQueryValueExW(key_, entry.name.c_str(), nullptr, &type, entry.data.data(), &size);
       if (status != ERROR_MORE_DATA) break;
     }
-    if (status != ERROR_SUCCESS) return Unexpected<RegStatus>{status};
+    if (status != ERROR_SUCCESS) return Unexpected{RegistryStatusOfCode(status)};
     entry.data.resize(std::min<std::size_t>(size, entry.data.size()));
     entry.type = type;
     return entry;
   }
 
-  RegStatus CloseKey(RegKey key) override {
-    if (!key) return kRegInvalidHandle;
-    return ::RegCloseKey(ToHkey(key));
+ private:
+  HKEY key_;
+};
+
+class Win32Registry final : public Registry {
+ public:
+  Result<std::unique_ptr<RegistryKey>, RegistryStatus> OpenKey(RegRoot root,
+                                                               NativeStringView subkey) override {
+    const std::wstring path(subkey);
+    if (path.find(L'\0') != std::wstring::npos) return Unexpected{RegistryStatus::kNotFound};
+    HKEY key = nullptr;
+    const LONG status = ::RegOpenKeyExW(RootHandle(root), path.c_str(), 0, KEY_QUERY_VALUE, &key);
+    if (status != ERROR_SUCCESS) return Unexpected{RegistryStatusOfCode(status)};
+    return std::unique_ptr<RegistryKey>(std::make_unique<Win32RegistryKey>(key));
   }
 };
 
