@@ -33,7 +33,7 @@ scan::JunkItem Item(std::string name, std::string path, std::optional<std::uint6
   i.fullPath = path;
   i.typeLabel = "tmp临时文件";
   i.size = size;
-  i.rule = 1;
+  i.rule = scan::RuleId::Fixed(1);
   i.root = "/r/";
   return i;
 }
