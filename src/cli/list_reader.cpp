@@ -146,7 +146,8 @@ std::optional<std::string> ParseJsonLine(std::string_view line, cleanup::Deletio
   // A location's rows tidy their location after them, as they would straight after the scan.
   const auto rule = value.find("rule");
   if (rule != value.end() && rule->is_number_integer()) {
-    row.tidy = cleanup::TidyFor(rule->get<int>(), row.root);
+    if (const auto id = scan::RuleId::FromNumber(rule->get<std::int64_t>()))
+      row.tidy = cleanup::TidyFor(*id, row.root);
   }
   return std::nullopt;
 }

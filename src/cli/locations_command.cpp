@@ -23,7 +23,7 @@ int RunLocationsCommand() {
   // What a scan of every location with no rule would list.
   CliScanSink sink(
       [&](scan::JunkItem&& item) {
-        const auto location = scan::LocationOfRule(item.rule);
+        const auto location = item.rule.LocationIndex();
         if (!location) return;
         Total& t = totals[static_cast<std::size_t>(*location)];
         ++t.files;

@@ -182,8 +182,8 @@ class JsonWriter final : public RowWriter {
     PutText(row, "path", NativeToUtf8(item.fullPath));
     PutText(row, "type", NativeToUtf8(item.typeLabel));
     row["size"] = item.size ? nlohmann::ordered_json(*item.size) : nlohmann::ordered_json(nullptr);
-    row["rule"] = item.rule;
-    if (item.rule == scan::kAuditRule) row["audit"] = true;
+    row["rule"] = item.rule.Number();
+    if (item.rule.IsAudit()) row["audit"] = true;
     row["kind"] = EntryKindName(item);
     if (item.emptyFolder) row["empty_folder"] = true;
     if (!item.root.empty()) PutText(row, "root", NativeToUtf8(item.root));

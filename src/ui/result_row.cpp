@@ -33,7 +33,7 @@ FoundRow MakeRow(scan::JunkItem&& item, TextNumbering& labels, TextNumbering& ro
   found.fullPath = std::move(item.fullPath);
   row.labelIndex = labels.Number(item.typeLabel, batch.newLabels);
   row.rootIndex = static_cast<std::uint16_t>(roots.Number(item.root, batch.newRoots));
-  row.rule = static_cast<std::uint8_t>(item.rule);
+  row.rule = item.rule;
   if (item.size) {
     row.size = *item.size;
     row.Set(ResultRow::kHasSize, true);

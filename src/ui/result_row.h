@@ -31,8 +31,8 @@ struct ResultRow {
   std::uint16_t nameLength = 0;  // the file name is the path's tail of this many units
   std::uint16_t rootIndex = 0;
   std::uint16_t links = 1;  // the file's names, up to 65535 (more counts as that many)
-  std::uint8_t rule = 0;
-  std::uint8_t type = 0;  // platform::EntryType
+  scan::RuleId rule = scan::RuleId::Audit();  // one byte
+  std::uint8_t type = 0;                      // platform::EntryType
   std::uint8_t flags = 0;
 
   static constexpr std::uint8_t kHasSize = 1;

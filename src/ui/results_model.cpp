@@ -141,7 +141,7 @@ void ResultsModel::SetRangeChecked(int first, int last, bool checked) {
   emit checksChanged();
 }
 
-void ResultsModel::SetKindChecked(int rule, bool emptyFolder, bool checked) {
+void ResultsModel::SetKindChecked(scan::RuleId rule, bool emptyFolder, bool checked) {
   for (std::size_t p = 0; p < rows_.size(); ++p)
     if (rows_[p].rule == rule && rows_[p].Has(ResultRow::kEmptyFolder) == emptyFolder)
       SetRowChecked(p, checked);

@@ -21,7 +21,7 @@ namespace kelvo::ui {
 struct RowScope {
   enum class Kind { kAll, kKind, kDisk };
   Kind kind = Kind::kAll;
-  int rule = 0;
+  scan::RuleId rule = scan::RuleId::Audit();
   bool emptyFolder = false;
   std::uint64_t device = 0;  // UINT64_MAX: rows whose file was not seen
   QString name;              // as the summary names it
@@ -70,7 +70,7 @@ class ResultsModel : public QAbstractTableModel {
   // Ticks or unticks shown rows first..last (display rows, inclusive).
   void SetRangeChecked(int first, int last, bool checked);
   // Ticks or unticks every row of a kind (a rule or a location), shown or not.
-  void SetKindChecked(int rule, bool emptyFolder, bool checked);
+  void SetKindChecked(scan::RuleId rule, bool emptyFolder, bool checked);
   // Ticks or unticks every row on a disk (by device; UINT64_MAX: rows whose file was not seen).
   void SetDiskChecked(std::uint64_t device, bool checked);
 

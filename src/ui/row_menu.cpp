@@ -21,7 +21,7 @@ RowMenu::RowMenu(ResultsModel& model, int displayRow, std::vector<int> selectedR
     : QMenu(parent) {
   setObjectName("rowMenu");
   const ResultRow& row = model.Shown(displayRow);
-  const int rule = row.rule;
+  const scan::RuleId rule = row.rule;
   const bool emptyFolder = row.Has(ResultRow::kEmptyFolder);
   const QString kind = KindWords(rule, emptyFolder);
 

@@ -9,7 +9,7 @@ constexpr std::size_t kFirstSlots = 1024;
 constexpr std::uint16_t kNoRoot = UINT16_MAX;
 
 int KindOf(const ResultRow& row) {
-  return row.rule * 2 + (row.Has(ResultRow::kEmptyFolder) ? 1 : 0);
+  return scan::TallyKind{row.rule, row.Has(ResultRow::kEmptyFolder)}.Index();
 }
 
 std::size_t DiskOf(const ResultRow& row) {
@@ -43,7 +43,7 @@ std::vector<scan::JunkTally::KindLine> RowCounts::Kinds() const {
   std::vector<scan::JunkTally::KindLine> lines;
   for (std::size_t i = 0; i < kinds_.size(); ++i)
     if (kinds_[i].files)
-      lines.push_back({scan::TallyKind{static_cast<int>(i / 2), i % 2 == 1}, kinds_[i]});
+      lines.push_back({scan::TallyKind::AtIndex(static_cast<int>(i)), kinds_[i]});
   std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) {
     return a.counts.bytesOnDisk > b.counts.bytesOnDisk;
   });

@@ -32,7 +32,7 @@ class RowCounts {
  private:
   friend class RowTally;
   const RowTally* owner_ = nullptr;
-  std::vector<scan::TallyCounts> kinds_;  // by rule * 2 + empty folder
+  std::vector<scan::TallyCounts> kinds_;  // by scan::TallyKind::Index
   std::vector<scan::TallyCounts> disks_;  // 0: rows whose file was not seen; i + 1: disk i
   scan::TallyCounts total_;
   std::uint64_t freeable_ = 0;

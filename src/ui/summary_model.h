@@ -18,9 +18,9 @@ struct SummaryBar {
   scan::TallyCounts counts;
   scan::TallyCounts checked;  // of the ticked rows
   double share = 0;           // of all bytes on disk (of all files when none take any), 0 to 1
-  int rule = 0;               // a kind's
-  bool emptyFolder = false;   // a kind's
-  std::uint64_t device = 0;   // a disk's
+  scan::RuleId rule = scan::RuleId::Audit();  // a kind's
+  bool emptyFolder = false;                   // a kind's
+  std::uint64_t device = 0;                   // a disk's
   // Every row of the bar is ticked.
   bool AllChecked() const { return counts.files > 0 && checked.files >= counts.files; }
 };

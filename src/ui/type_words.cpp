@@ -79,22 +79,21 @@ QString PatternWords(std::string_view text) {
   return Tr(std::string(text).c_str());
 }
 
-QString KindWords(int rule, bool emptyFolder) {
-  if (rule >= 1 && rule <= scan::kPatternCount)
-    return PatternWords(scan::kPatternTexts[static_cast<std::size_t>(rule - 1)]);
-  if (const auto location = scan::LocationOfRule(rule))
+QString KindWords(scan::RuleId rule, bool emptyFolder) {
+  if (rule.IsAudit()) return TypeWords(FromUtf8(components::kAuditLabel));
+  if (const auto location = rule.LocationIndex())
     return TypeWords(FromUtf8(scan::kLocations[static_cast<std::size_t>(*location)].label));
-  if (rule == scan::kAuditRule) return TypeWords(FromUtf8(components::kAuditLabel));
-  if (rule == scan::kZeroByteRule && emptyFolder)
+  const int fixed = *rule.FixedRule();
+  if (fixed <= scan::kPatternCount)
+    return PatternWords(scan::kPatternTexts[static_cast<std::size_t>(fixed - 1)]);
+  if (fixed == scan::kZeroByteRule && emptyFolder)
     return TypeWords(FromUtf8(scan::kEmptyFolderLabel));
-  if (rule > scan::kPatternCount && rule <= scan::kRuleCount)
-    return TypeWords(FromUtf8(scan::FixedLabel(rule)));
-  return FromUtf8(scan::RuleName(rule, emptyFolder));
+  return TypeWords(FromUtf8(scan::FixedLabel(rule)));
 }
 
-QString ListedByWords(int rule, bool emptyFolder) {
+QString ListedByWords(scan::RuleId rule, bool emptyFolder) {
   const QString kind = KindWords(rule, emptyFolder);
-  return scan::LocationOfRule(rule) ? Tr("位置: %1").arg(kind) : Tr("规则: %1").arg(kind);
+  return rule.IsLocation() ? Tr("位置: %1").arg(kind) : Tr("规则: %1").arg(kind);
 }
 
 }  // namespace kelvo::ui

@@ -1,6 +1,8 @@
 // Reading back the lists that scan prints.
 #include "list_reader.h"
 
+#include <tuple>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -72,6 +74,34 @@ TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
   EXPECT_FALSE(rows[1].size);
   EXPECT_TRUE(rows[2].emptyFolder);
   EXPECT_EQ(rows[2].identity->type, platform::EntryType::kDirectory);
+}
+
+TEST(DeletionList, OnlyALocationsRuleNumberTidiesItsLocation) {
+  // rule, root, tidy: 26 is the trash, 25 the thumbnails; 282 and 4294967322 would be 26 if the
+  // number were cut to a byte or an int; 0 is the audit, 20 a fixed rule, -1 and 37 no rule.
+  const std::vector<std::tuple<std::string, std::string, cleanup::Tidy>> cases = {
+      {"26", "/t/Trash/files/", cleanup::Tidy::kTrashItem},
+      {"26", "/t/Trash/info/", cleanup::Tidy::kEmptyFolders},
+      {"25", "/t/thumbnails/", cleanup::Tidy::kEmptyFolders},
+      {"282", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"4294967322", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"0", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"20", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"-1", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"37", "/t/Trash/files/", cleanup::Tidy::kNone},
+      {"26.0", "/t/Trash/files/", cleanup::Tidy::kNone},
+  };
+  for (const auto& [rule, root, tidy] : cases) {
+    std::vector<cleanup::DeletionRequest> rows;
+    const std::string text = R"({"name":"a","path":")" + root +
+                             R"(a","type":"t","size":1,"rule":)" + rule +
+                             R"(,"kind":"file","root":")" + root +
+                             R"("})"
+                             "\n";
+    ASSERT_FALSE(ParseDeletionList(text, rows)) << text;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].tidy, tidy) << rule << " " << root;
+  }
 }
 
 TEST(DeletionList, WhatIsNotAListIsRefusedWithItsLine) {

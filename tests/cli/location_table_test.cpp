@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "scan/locations.h"
+#include "scan/rule_id.h"
 #include "support/run_process.h"
 
 namespace kelvo::cli {
@@ -74,9 +75,9 @@ TEST(LocationTable, HelpAndKeyCheckComeFromTheTableAndRuleNumbersStay) {
     EXPECT_THAT(bad.err, HasSubstr(std::string(l.key)));
   }
   // Rows of json keep the numbers they had; new locations come after.
-  EXPECT_EQ(scan::LocationRule(scan::kThumbnails), 25);
-  EXPECT_EQ(scan::LocationRule(scan::kOldLogs), 31);
-  EXPECT_EQ(scan::LocationRule(scan::kArchivedJournal), 36);
+  EXPECT_EQ(scan::RuleId::Location(scan::kThumbnails).Number(), 25);
+  EXPECT_EQ(scan::RuleId::Location(scan::kOldLogs).Number(), 31);
+  EXPECT_EQ(scan::RuleId::Location(scan::kArchivedJournal).Number(), 36);
 }
 
 }  // namespace

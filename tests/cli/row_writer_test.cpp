@@ -1,4 +1,6 @@
 #include "row_writer.h"
+#include "scan/junk_rules.h"
+#include "scan/locations.h"
 #include "text/base64.h"
 #include "text/utf8.h"
 
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 namespace kelvo::cli {
 namespace {
@@ -33,7 +36,7 @@ scan::JunkItem Item(std::string name, std::string path, std::optional<std::uint6
   i.fullPath = path;
   i.typeLabel = "tmp临时文件";
   i.size = size;
-  i.rule = 1;
+  i.rule = scan::RuleId::Fixed(1);
   i.root = "/r/";
   return i;
 }
@@ -73,6 +76,31 @@ TEST(RowWriter, JsonIsValidUtf8AndExactForOtherBytes) {
   ASSERT_TRUE(decoded);
   EXPECT_EQ(*decoded, "/r/\xff\xfe.tmp");
   EXPECT_TRUE(text::IsValidUtf8(text));
+}
+
+TEST(RowWriter, JsonWritesEachKindOfRuleAsItsNumberAndName) {
+  auto audit = Item("x.dll", "C:\\w\\x.dll", 1);
+  audit.rule = scan::RuleId::Audit();
+  auto emptyFolder = Item("e", "/r/e", std::nullopt);
+  emptyFolder.rule = scan::RuleId::Fixed(scan::kZeroByteRule);
+  emptyFolder.emptyFolder = true;
+  auto trash = Item("t", "/r/t", 1);
+  trash.rule = scan::RuleId::Location(scan::kTrash);
+  auto journal = Item("j", "/r/j", 1);
+  journal.rule = scan::RuleId::Location(scan::kArchivedJournal);
+  const auto text = Render(OutputFormat::kJson,
+                           {audit, Item("a.tmp", "/r/a.tmp", 1), emptyFolder, trash, journal});
+  std::vector<nlohmann::json> rows;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) rows.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(rows.size(), 5u);
+  const std::pair<int, const char*> expected[] = {
+      {0, "dll-audit"}, {1, "tmp"}, {20, "empty-folder"}, {26, "trash"}, {36, "old-journal"}};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(rows[i]["rule"], expected[i].first) << i;
+    EXPECT_EQ(rows[i]["rule_name"], expected[i].second) << i;
+    EXPECT_EQ(rows[i].contains("audit"), i == 0) << i;  // only the audit's rows say so
+  }
 }
 
 TEST(RowWriter, Base64RoundTripsEveryLength) {

@@ -26,7 +26,7 @@ class CountingSink final : public scan::ScanSink {
  public:
   void FolderReached(NativeStringView) override { std::abort(); }
   void RowFound(scan::JunkItem item) override {
-    Check(item.rule == scan::kAuditRule);
+    Check(item.rule.IsAudit());
     ++rows;
   }
   void FolderUnreadable(NativeStringView, std::error_code) override { std::abort(); }

@@ -9,7 +9,7 @@ void RecordingScan::FolderReached(NativeStringView path) {
 }
 
 void RecordingScan::RowFound(scan::JunkItem item) {
-  events.push_back("row " + std::to_string(item.rule) + " " + NativeToUtf8(item.fullPath));
+  events.push_back("row " + std::to_string(item.rule.Number()) + " " + NativeToUtf8(item.fullPath));
   rows.push_back(std::move(item));
 }
 
@@ -49,7 +49,7 @@ scan::ScanRequest RecordingScan::Request() const {
 std::vector<std::string> RecordingScan::RowTexts() const {
   std::vector<std::string> out;
   for (const auto& r : rows)
-    out.push_back(std::to_string(r.rule) + "|" + NativeToUtf8(r.fileName) + "|" +
+    out.push_back(std::to_string(r.rule.Number()) + "|" + NativeToUtf8(r.fileName) + "|" +
                   NativeToUtf8(r.fullPath) + "|" + NativeToUtf8(r.typeLabel) + "|" +
                   (r.size ? std::to_string(*r.size) : std::string()));
   return out;

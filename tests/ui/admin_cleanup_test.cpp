@@ -27,7 +27,7 @@ scan::JunkItem ItemOf(const TempTree& tree, const char* relative) {
   scan::JunkItem item;
   item.fullPath = tree.Path(relative);
   item.root = tree.root();
-  item.rule = 1;
+  item.rule = scan::RuleId::Fixed(1);
   item.size = static_cast<std::uint64_t>(st.st_size);
   scan::EntryIdentity id;
   id.device = st.st_dev;

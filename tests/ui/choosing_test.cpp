@@ -22,12 +22,16 @@ using namespace kelvo;
 
 namespace {
 
-scan::JunkItem Item(const std::string& path, std::uint64_t size, int rule, std::uint64_t device,
-                    std::uint64_t inode, const std::string& root = "/") {
+constexpr auto kTmp = scan::RuleId::Fixed(1);
+constexpr auto kBak = scan::RuleId::Fixed(4);
+constexpr auto kZeroByte = scan::RuleId::Fixed(scan::kZeroByteRule);
+
+scan::JunkItem Item(const std::string& path, std::uint64_t size, scan::RuleId rule,
+                    std::uint64_t device, std::uint64_t inode, const std::string& root = "/") {
   scan::JunkItem item;
   item.fullPath = Utf8ToNative(path);
   item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
-  item.typeLabel = Utf8ToNative(rule == scan::kZeroByteRule ? "零字节文件" : "tmp临时文件");
+  item.typeLabel = Utf8ToNative(rule == kZeroByte ? "零字节文件" : "tmp临时文件");
   item.size = size;
   item.bytesOnDisk = (size + 4095) / 4096 * 4096;
   item.rule = rule;
@@ -48,9 +52,8 @@ void Fill(ui::ResultsModel& model, std::vector<scan::JunkItem> items) {
 
 // Two disks; /a/x.tmp listed by *.tmp and as a zero-byte file (one file), /a/y.tmp, /b/z.bak.
 std::vector<scan::JunkItem> Mixed() {
-  return {Item("/a/x.tmp", 0, 1, 1, 10, "/a/"),
-          Item("/a/x.tmp", 0, scan::kZeroByteRule, 1, 10, "/a/"),
-          Item("/a/y.tmp", 5000, 1, 1, 11, "/a/"), Item("/b/z.bak", 100, 4, 2, 10, "/b/")};
+  return {Item("/a/x.tmp", 0, kTmp, 1, 10, "/a/"), Item("/a/x.tmp", 0, kZeroByte, 1, 10, "/a/"),
+          Item("/a/y.tmp", 5000, kTmp, 1, 11, "/a/"), Item("/b/z.bak", 100, kBak, 2, 10, "/b/")};
 }
 
 QStringList Paths(const ui::ResultsModel& model) {
@@ -136,7 +139,7 @@ class ChoosingTest : public QObject {
     int zero = -1;
     for (int i = 0; i < static_cast<int>(bars.size()); ++i)
       if (bars[static_cast<std::size_t>(i)].kind == ui::SummaryBar::Kind::kKind &&
-          bars[static_cast<std::size_t>(i)].rule == scan::kZeroByteRule)
+          bars[static_cast<std::size_t>(i)].rule == kZeroByte)
         zero = i;
     QVERIFY(zero >= 0);
     const QString name = bars[static_cast<std::size_t>(zero)].name;
@@ -152,8 +155,8 @@ class ChoosingTest : public QObject {
     QCOMPARE(w.model().CheckedRows(), 1u);
     QVERIFY(w.statusLine()->FullText().startsWith(QStringLiteral("共 4 项")));
     // Rows found later join the list shown when they are of the bar, and only then.
-    Fill(w.model(), {Item("/b/new.tmp", 0, scan::kZeroByteRule, 2, 20, "/b/"),
-                     Item("/b/other.tmp", 1, 1, 2, 21, "/b/")});
+    Fill(w.model(), {Item("/b/new.tmp", 0, kZeroByte, 2, 20, "/b/"),
+                     Item("/b/other.tmp", 1, kTmp, 2, 21, "/b/")});
     QCOMPARE(Paths(w.model()), QStringList({"/b/new.tmp", "/a/x.tmp"}));
     // A disk's bar narrows to the disk.
     view->Refresh();
@@ -190,9 +193,9 @@ class ChoosingTest : public QObject {
     ui::ResultsModel model;
     ui::SummaryView view(model);
     view.show();
-    Fill(model, {Item("/a/1.tmp", 1, 1, 1, 1)});
+    Fill(model, {Item("/a/1.tmp", 1, kTmp, 1, 1)});
     QTRY_COMPARE_WITH_TIMEOUT(view.chart()->Bars().size(), 2u, 2000);
-    Fill(model, {Item("/a/2.tmp", 1, 4, 1, 2)});
+    Fill(model, {Item("/a/2.tmp", 1, kBak, 1, 2)});
     QTRY_COMPARE_WITH_TIMEOUT(view.chart()->Bars().size(), 3u, 2000);
   }
 
@@ -201,7 +204,7 @@ class ChoosingTest : public QObject {
     std::vector<scan::JunkItem> items;
     for (int i = 0; i < 3000; ++i)
       items.push_back(
-          Item("/r/" + std::to_string(i) + ".tmp", 1, 1, 1, static_cast<std::uint64_t>(i)));
+          Item("/r/" + std::to_string(i) + ".tmp", 1, kTmp, 1, static_cast<std::uint64_t>(i)));
     Fill(model, std::move(items));
     ui::ResultsView view;
     view.setModel(&model);
@@ -239,7 +242,8 @@ class ChoosingTest : public QObject {
     QCOMPARE(Paths(model), QStringList({"/a/x.tmp"}));
     model.SetFilter(QStringLiteral(".tmp"));
     QCOMPARE(Paths(model), QStringList({"/a/y.tmp", "/a/x.tmp", "/a/x.tmp"}));
-    Fill(model, {Item("/c/new.tmp", 1, 1, 3, 1, "/c/"), Item("/c/new.bak", 1, 4, 3, 2, "/c/")});
+    Fill(model,
+         {Item("/c/new.tmp", 1, kTmp, 3, 1, "/c/"), Item("/c/new.bak", 1, kBak, 3, 2, "/c/")});
     QCOMPARE(Paths(model).first(), QStringLiteral("/c/new.tmp"));  // on top, the .bak hidden
     QCOMPARE(model.rowCount(), 4);
     model.SetAllChecked(true);  // the shown rows only
@@ -277,7 +281,8 @@ class ChoosingTest : public QObject {
 
   void aRowsTooltipSaysWhatListedIt() {
     ui::ResultsModel model;
-    Fill(model, {Item("/a/x.tmp", 1, 1, 1, 1), Item("/v/log.1", 1, scan::LocationRule(0), 1, 2)});
+    Fill(model,
+         {Item("/a/x.tmp", 1, kTmp, 1, 1), Item("/v/log.1", 1, scan::RuleId::Location(0), 1, 2)});
     const QString location = model.data(model.index(0, 2), Qt::ToolTipRole).toString();
     QVERIFY2(location.contains(QStringLiteral("位置: ")), qPrintable(location));
     const QString rule = model.data(model.index(1, 0), Qt::ToolTipRole).toString();
@@ -333,7 +338,7 @@ class ChoosingTest : public QObject {
     };
     ui::DeleteFunction wrapped = meter.Wrap(deleteItems, freeSpace);
     auto items = Mixed();
-    items.push_back(Item("/c/q.tmp", 1, 1, 3, 1, "/c/"));  // a disk whose space cannot be read
+    items.push_back(Item("/c/q.tmp", 1, kTmp, 3, 1, "/c/"));  // a disk whose space cannot be read
     wrapped(items, {}, {});
     const auto disks = meter.Last();
     QCOMPARE(disks.size(), 3u);  // one per device, in the order met
@@ -368,9 +373,9 @@ class ChoosingTest : public QObject {
     auto log = std::make_shared<testing::ServiceLog>();
     ui::MainWindow w(testing::MakeFakeServices(log, {}));
     w.Startup();
-    auto linked = Item("/a/one.tmp", 10, 1, 1, 77);
+    auto linked = Item("/a/one.tmp", 10, kTmp, 1, 77);
     linked.links = 2;  // its other name is no row
-    auto pairA = Item("/a/p.tmp", 10, 1, 1, 78), pairB = Item("/a/q.tmp", 10, 1, 1, 78);
+    auto pairA = Item("/a/p.tmp", 10, kTmp, 1, 78), pairB = Item("/a/q.tmp", 10, kTmp, 1, 78);
     pairA.links = pairB.links = 2;  // both names are rows
     Fill(w.model(), {linked, pairA, pairB});
     w.model().SetAllChecked(true);

@@ -32,7 +32,7 @@ scan::JunkItem Item(const std::string& path, std::uint64_t size) {
   item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
   item.typeLabel = Utf8ToNative("tmp临时文件");
   item.size = size;
-  item.rule = 1;
+  item.rule = scan::RuleId::Fixed(1);
   return item;
 }
 

@@ -43,7 +43,7 @@ void Fill(ui::MainWindow& w, int count) {
     item.fileName = Utf8ToNative(std::to_string(i) + ".tmp");
     item.typeLabel = Utf8ToNative("tmp临时文件");
     item.size = 1;
-    item.rule = 1;
+    item.rule = scan::RuleId::Fixed(1);
     batch.rows.push_back(ui::MakeRow(std::move(item), labels, roots, batch));
   }
   w.model().AppendBatch(std::move(batch));

@@ -23,7 +23,7 @@ scan::JunkItem Item(const std::string& path, std::optional<std::uint64_t> size,
   item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
   item.typeLabel = Utf8ToNative(label);
   item.size = size;
-  item.rule = 1;
+  item.rule = scan::RuleId::Fixed(1);
   item.root = Utf8ToNative("/");
   return item;
 }
@@ -118,14 +118,14 @@ class ResultsListTest : public QObject {
     Feeder feed;
     scan::JunkItem item = Item("/x/\xff\xfe.tmp", 7);  // a name that is not UTF-8
     item.identity = scan::EntryIdentity{5, 9, platform::EntryType::kFile, -3, std::nullopt};
-    item.rule = 19;
+    item.rule = scan::RuleId::Fixed(scan::kTempFolderRule);
     model.AppendBatch(feed.Batch({item}));
     const scan::JunkItem back = model.ItemAt(0);
     QCOMPARE(back.fullPath, item.fullPath);
     QCOMPARE(back.fileName, item.fileName);
     QCOMPARE(back.typeLabel, item.typeLabel);
     QCOMPARE(back.root, item.root);
-    QCOMPARE(back.rule, 19);
+    QVERIFY(back.rule == item.rule);
     QCOMPARE(*back.size, 7u);
     QCOMPARE(back.identity->inode, 9u);
     QCOMPARE(back.identity->device, 5u);

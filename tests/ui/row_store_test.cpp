@@ -13,8 +13,14 @@ using namespace kelvo;
 
 namespace {
 
-scan::JunkItem Item(const std::string& path, std::uint64_t size, int rule, std::uint64_t device,
-                    std::uint64_t inode, std::uint32_t links = 1, bool identified = true) {
+constexpr auto kTmp = scan::RuleId::Fixed(1);
+constexpr auto kBak = scan::RuleId::Fixed(4);
+constexpr auto kZeroByte = scan::RuleId::Fixed(scan::kZeroByteRule);
+constexpr auto kTempFolder = scan::RuleId::Fixed(scan::kTempFolderRule);
+
+scan::JunkItem Item(const std::string& path, std::uint64_t size, scan::RuleId rule,
+                    std::uint64_t device, std::uint64_t inode, std::uint32_t links = 1,
+                    bool identified = true) {
   scan::JunkItem item;
   item.fullPath = Utf8ToNative(path);
   item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
@@ -58,12 +64,11 @@ QString Describe(const Counts& t) {
                     .arg(t.Total().bytesOnDisk)
                     .arg(t.Freeable());
   auto kinds = t.Kinds();
-  std::sort(kinds.begin(), kinds.end(), [](const auto& a, const auto& b) {
-    return std::pair(a.kind.rule, a.kind.emptyFolder) < std::pair(b.kind.rule, b.kind.emptyFolder);
-  });
+  std::sort(kinds.begin(), kinds.end(),
+            [](const auto& a, const auto& b) { return a.kind.Index() < b.kind.Index(); });
   for (const auto& k : kinds)
     out += QStringLiteral(" kind %1%2 %3/%4/%5")
-               .arg(k.kind.rule)
+               .arg(k.kind.rule.Number())
                .arg(k.kind.emptyFolder ? "e" : "")
                .arg(k.counts.files)
                .arg(k.counts.bytes)
@@ -99,7 +104,7 @@ void CompareWithScratch(const ui::ResultsModel& model, const char* step) {
 // all of their names listed, rows whose file was never seen, empty folders, two disks.
 std::vector<scan::JunkItem> RandomItems(std::mt19937& random, int count) {
   std::vector<scan::JunkItem> items;
-  const int rules[] = {1, 4, scan::kZeroByteRule, scan::kTempFolderRule};
+  const scan::RuleId rules[] = {kTmp, kBak, kZeroByte, kTempFolder};
   for (int i = 0; i < count; ++i) {
     const std::uint64_t device = 1 + random() % 2;
     const std::uint64_t inode = random() % 60;
@@ -109,7 +114,7 @@ std::vector<scan::JunkItem> RandomItems(std::mt19937& random, int count) {
         (device == 1 ? "/a/" : "/b/") + std::to_string(inode) + "_" + std::to_string(name) + ".tmp";
     scan::JunkItem item =
         Item(path, inode * 1000 + 1, rules[random() % 4], device, inode, links, random() % 13 != 0);
-    item.emptyFolder = item.rule == scan::kTempFolderRule && inode % 5 == 0;
+    item.emptyFolder = item.rule == kTempFolder && inode % 5 == 0;
     items.push_back(std::move(item));
   }
   return items;
@@ -157,7 +162,7 @@ class RowStoreTest : public QObject {
             model.RemoveChecked();
             break;
           case 7:
-            model.SetKindChecked(scan::kZeroByteRule, false, random() % 2 == 0);
+            model.SetKindChecked(kZeroByte, false, random() % 2 == 0);
             break;
           default:
             Fill(model, RandomItems(random, 30));
@@ -213,9 +218,9 @@ class RowStoreTest : public QObject {
   void pathsStayRightWhenRowsGoAndWhenNeighboursShareThem() {
     ui::ResultsModel model;
     // One file listed by three rules in a row, then others.
-    Fill(model, {Item("/a/one.tmp", 1, 1, 1, 1), Item("/a/one.tmp", 1, 4, 1, 1),
-                 Item("/a/one.tmp", 1, scan::kZeroByteRule, 1, 1), Item("/a/two.tmp", 2, 1, 1, 2),
-                 Item("/a/three/four.tmp", 3, 1, 1, 3)});
+    Fill(model, {Item("/a/one.tmp", 1, kTmp, 1, 1), Item("/a/one.tmp", 1, kBak, 1, 1),
+                 Item("/a/one.tmp", 1, kZeroByte, 1, 1), Item("/a/two.tmp", 2, kTmp, 1, 2),
+                 Item("/a/three/four.tmp", 3, kTmp, 1, 3)});
     model.RemoveRows({0, 3});
     QStringList paths, names;
     for (std::size_t p = 0; p < model.Size(); ++p) {
@@ -238,8 +243,8 @@ class RowStoreTest : public QObject {
     std::string deep;
     while (deep.size() < (std::size_t(1) << 21)) deep += "/very-deep-folder";
     deep += "/x.tmp";
-    Fill(model, {Item("/a/before.tmp", 1, 1, 1, 1), Item(deep, 1, 1, 1, 2),
-                 Item("/a/after.tmp", 1, 1, 1, 3)});
+    Fill(model, {Item("/a/before.tmp", 1, kTmp, 1, 1), Item(deep, 1, kTmp, 1, 2),
+                 Item("/a/after.tmp", 1, kTmp, 1, 3)});
     QCOMPARE(model.ItemAt(1).fullPath, Utf8ToNative(deep));
     QCOMPARE(model.ItemAt(1).fileName, Utf8ToNative("x.tmp"));
     QCOMPARE(model.ItemAt(2).fullPath, Utf8ToNative("/a/after.tmp"));
@@ -252,7 +257,7 @@ class RowStoreTest : public QObject {
     ui::ResultsModel model;
     std::vector<scan::JunkItem> items;
     for (int i = 0; i < 6; ++i) {
-      items.push_back(Item("/a/" + std::to_string(i), 1, 1, 1, static_cast<std::uint64_t>(i)));
+      items.push_back(Item("/a/" + std::to_string(i), 1, kTmp, 1, static_cast<std::uint64_t>(i)));
       items.back().needsAdmin = i % 2 == 0;
     }
     Fill(model, std::move(items));
@@ -262,7 +267,7 @@ class RowStoreTest : public QObject {
     model.SetAllChecked(true);
     model.RemoveChecked();
     QCOMPARE(model.AdminRows(), 0u);
-    Fill(model, {Item("/a/x", 1, 1, 1, 9)});
+    Fill(model, {Item("/a/x", 1, kTmp, 1, 9)});
     QCOMPARE(model.AdminRows(), 0u);
   }
 };

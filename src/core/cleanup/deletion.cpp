@@ -16,7 +16,7 @@ DeletionRequest RequestFor(const scan::JunkItem& item) {
   r.emptyFolder = item.emptyFolder;
   r.size = item.size;
   r.tidy = TidyFor(item.rule, r.root);
-  if (item.rule == scan::kAuditRule) {
+  if (item.rule.IsAudit()) {
     // Audit rows name Windows paths; they are deleted where this system keeps that file, or, when
     // it cannot be found, refused as a path outside any root.
     r.root.clear();
@@ -28,8 +28,8 @@ DeletionRequest RequestFor(const scan::JunkItem& item) {
   return r;
 }
 
-Tidy TidyFor(int rule, NativeStringView root) {
-  const auto location = scan::LocationOfRule(rule);
+Tidy TidyFor(scan::RuleId rule, NativeStringView root) {
+  const auto location = rule.LocationIndex();
   if (!location || root.empty()) return Tidy::kNone;
   const NativeString filesFolder =
       NativeString(1, platform::kSeparator) + AsciiToNative("files") + platform::kSeparator;

@@ -13,7 +13,7 @@ scan::JunkItem AuditRow(const NativeString& name, const platform::FileSizeLookup
   item.fullPath = name;
   item.typeLabel = Utf8ToNative(kAuditLabel);
   if (fileSize) item.size = fileSize(name);
-  item.rule = scan::kAuditRule;
+  item.rule = scan::RuleId::Audit();
   return item;
 }
 

@@ -28,8 +28,8 @@ struct AuditSummary {
   std::size_t unreadable = 0;  // entries that could not be read or are not a count
 };
 
-// Adds one row (rule scan::kAuditRule) per entry whose count is 0 to the sink, and ticks the sink
-// after each enumeration attempt, so that its row count is shown. An entry that cannot be
+// Adds one row (rule scan::RuleId::Audit()) per entry whose count is 0 to the sink, and ticks the
+// sink after each enumeration attempt, so that its row count is shown. An entry that cannot be
 // read, is not of a count type (1-4) or is a text that is not a number is never listed.
 void AuditSharedDlls(scan::ScanSink& sink);
 AuditSummary AuditSharedDlls(scan::ScanSink& sink, platform::Registry& registry,

@@ -41,7 +41,7 @@ Classifier::Classifier(RuleSource& rules, ScanSink& sink, PackageFilter* package
       nameRuleSuffix_(Utf8ToNative(kNameRuleLabelSuffix)),
       emptyFolderLabel_(Utf8ToNative(kEmptyFolderLabel)) {
   for (int rule = kTempFolderRule; rule <= kInternetCacheRule; ++rule)
-    fixedLabels_[static_cast<std::size_t>(rule)] = Utf8ToNative(FixedLabel(rule));
+    fixedLabels_[static_cast<std::size_t>(rule)] = Utf8ToNative(FixedLabel(RuleId::Fixed(rule)));
   for (std::size_t i = 0; i < kLocations.size(); ++i)
     locationLabels_[i] = Utf8ToNative(kLocations[i].label);
 }
@@ -62,7 +62,7 @@ void Classifier::ClassifyFolder(const FolderToClassify& folder) {
     item.fileName = platform::GetFileName(path);
     item.fullPath = NativeString(path);
     item.typeLabel = emptyFolderLabel_;
-    item.rule = kZeroByteRule;
+    item.rule = RuleId::Fixed(kZeroByteRule);
     item.identity = folder.identity;
     item.emptyFolder = true;
     item.root = NativeString(folder.root);
@@ -94,7 +94,7 @@ void Classifier::ClassifyEntry(const FolderToClassify& folder, NativeStringView 
     if (!nameHits[rule]) continue;
     NativeString fullPath(folder.path);
     fullPath += name;
-    AddRow(folder, name, cname, facts, static_cast<int>(rule),
+    AddRow(folder, name, cname, facts, RuleId::Fixed(static_cast<int>(rule)),
            platform::GetExtension(fullPath) + nameRuleSuffix_);
   }
 
@@ -103,14 +103,15 @@ void Classifier::ClassifyEntry(const FolderToClassify& folder, NativeStringView 
     const int rule = kMarkerRules[static_cast<std::size_t>(markerIndex)];
     if (!on[static_cast<std::size_t>(rule)]) return;
     for (std::uint32_t n = 0; n < markers[static_cast<std::size_t>(markerIndex)]; ++n)
-      AddRow(folder, name, cname, facts, rule, fixedLabels_[static_cast<std::size_t>(rule)]);
+      AddRow(folder, name, cname, facts, RuleId::Fixed(rule),
+             fixedLabels_[static_cast<std::size_t>(rule)]);
   };
   markerRows(0);  // temp
 
   if (on[kZeroByteRule] && (facts.type == EntryType::kFile || facts.type == EntryType::kUnknown) &&
       EnsureStat(folder, cname, facts) && facts.stat.type == EntryType::kFile &&
       facts.stat.size == 0)
-    AddRow(folder, name, cname, facts, kZeroByteRule, fixedLabels_[kZeroByteRule]);
+    AddRow(folder, name, cname, facts, RuleId::Fixed(kZeroByteRule), fixedLabels_[kZeroByteRule]);
 
   for (int m = 1; m < kMarkerCount; ++m) markerRows(m);
 
@@ -128,7 +129,7 @@ void Classifier::ClassifyEntry(const FolderToClassify& folder, NativeStringView 
     if (settingsInCaches_) settingsInCaches_->fetch_add(1, std::memory_order_relaxed);
     regular = false;
   }
-  const int rule = LocationRule(location_->location);
+  const RuleId rule = RuleId::Location(location_->location);
   const NativeString& label = locationLabels_[static_cast<std::size_t>(location_->location)];
   if (location_->files == LocationFiles::kTrashInfo) {
     if (regular) AddTrashInfoRow(folder, name, cname, facts, rule, label);
@@ -156,7 +157,7 @@ void Classifier::NoteLeftOut(NativeStringView path) {
 }
 
 void Classifier::AddTrashInfoRow(const FolderToClassify& folder, NativeStringView name,
-                                 const NativeChar* cname, EntryFacts& facts, int rule,
+                                 const NativeChar* cname, EntryFacts& facts, RuleId rule,
                                  const NativeString& label) {
   static constexpr std::size_t kSuffix = 10;  // ".trashinfo"
   NativeString item = location_->trashItems;
@@ -180,7 +181,7 @@ bool Classifier::EnsureStat(const FolderToClassify& folder, const NativeChar* cn
 }
 
 bool Classifier::AddRow(const FolderToClassify& folder, NativeStringView name,
-                        const NativeChar* cname, EntryFacts& facts, int rule,
+                        const NativeChar* cname, EntryFacts& facts, RuleId rule,
                         const NativeString& label, bool ageApplies) {
   JunkItem item;
   item.fileName = NativeString(name);
@@ -201,7 +202,7 @@ bool Classifier::AddRow(const FolderToClassify& folder, NativeStringView name,
 }
 
 bool Classifier::Add(JunkItem item, bool ageApplies) {
-  const auto& before = LocationOfRule(item.rule) ? locationModifiedBefore_ : modifiedBefore_;
+  const auto& before = item.rule.IsLocation() ? locationModifiedBefore_ : modifiedBefore_;
   // Under an age limit a row whose age cannot be told is left out.
   if (ageApplies && before &&
       !(item.identity && item.identity->modified && *item.identity->modified <= *before))
@@ -214,9 +215,9 @@ bool Classifier::Add(JunkItem item, bool ageApplies) {
     return false;
   }
   if (packageFiles_ &&
-      packageFiles_->KeepsOut(item.fullPath, PackageFilter::PathForm::kResolved,
-                              LocationOfRule(item.rule) ? PackageFilter::Hit::kInLocation
-                                                        : PackageFilter::Hit::kByRule))
+      packageFiles_->KeepsOut(
+          item.fullPath, PackageFilter::PathForm::kResolved,
+          item.rule.IsLocation() ? PackageFilter::Hit::kInLocation : PackageFilter::Hit::kByRule))
     return false;
   sink_.RowFound(std::move(item));
   return true;

@@ -69,9 +69,9 @@ class Classifier {
                      EntryFacts& facts);
   // Whether the row was added (not held back by age, keep-list or package files).
   bool AddRow(const FolderToClassify& folder, NativeStringView name, const NativeChar* cname,
-              EntryFacts& facts, int rule, const NativeString& label, bool ageApplies = true);
+              EntryFacts& facts, RuleId rule, const NativeString& label, bool ageApplies = true);
   void AddTrashInfoRow(const FolderToClassify& folder, NativeStringView name,
-                       const NativeChar* cname, EntryFacts& facts, int rule,
+                       const NativeChar* cname, EntryFacts& facts, RuleId rule,
                        const NativeString& label);
   bool EnsureStat(const FolderToClassify& folder, const NativeChar* cname, EntryFacts& facts);
   // The item at the top of the trash's files folder that path lies in (or is).

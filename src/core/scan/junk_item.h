@@ -6,6 +6,7 @@
 
 #include "platform/file_system.h"
 #include "platform/native_string.h"
+#include "scan/rule_id.h"
 
 namespace kelvo::scan {
 
@@ -25,8 +26,6 @@ inline EntryIdentity IdentityOf(const platform::EntryStat& stat) {
   return id;
 }
 
-inline constexpr int kAuditRule = 0;  // rows of the shared-DLL audit
-
 struct JunkItem {
   NativeString fileName;
   NativeString fullPath;
@@ -34,7 +33,7 @@ struct JunkItem {
   std::optional<std::uint64_t> size;  // empty when the length could not be read, or for folders
   std::uint64_t bytesOnDisk = 0;      // allocated blocks, with size
   std::uint32_t links = 1;            // the file's names on its disk
-  int rule = 0;                       // 1 to 24, or kAuditRule
+  RuleId rule = RuleId::Audit();
   std::optional<EntryIdentity> identity;
   bool emptyFolder = false;  // the row stands for a folder found empty
   NativeString root;         // the scan root the entry was reached from (empty for audit rows)

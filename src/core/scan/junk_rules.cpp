@@ -22,11 +22,13 @@ const std::array<std::string_view, kPatternCount> kPatternNames = {
     "wbk", "xlk", "$$$", "@@@", "---", "??$", "??~", "dir", "~*",
 };
 
-std::string_view RuleName(int rule, bool emptyFolder) {
-  if (rule >= 1 && rule <= kPatternCount) return kPatternNames[static_cast<std::size_t>(rule - 1)];
-  switch (rule) {
-    case 0:
-      return "dll-audit";
+std::string_view RuleName(RuleId rule, bool emptyFolder) {
+  if (rule.IsAudit()) return "dll-audit";
+  if (const auto location = rule.LocationIndex())
+    return kLocations[static_cast<std::size_t>(*location)].key;
+  const int fixed = *rule.FixedRule();
+  if (fixed <= kPatternCount) return kPatternNames[static_cast<std::size_t>(fixed - 1)];
+  switch (fixed) {
     case kTempFolderRule:
       return "temp-folder";
     case kZeroByteRule:
@@ -40,8 +42,6 @@ std::string_view RuleName(int rule, bool emptyFolder) {
     case kInternetCacheRule:
       return "ie-cache";
     default:
-      if (const auto location = LocationOfRule(rule))
-        return kLocations[static_cast<std::size_t>(*location)].key;
       return "unknown";
   }
 }
@@ -59,8 +59,8 @@ const std::array<std::string_view, kMarkerCount> kMarkerNames = {
 const std::array<int, kMarkerCount> kMarkerRules = {kTempFolderRule, kRecentRule, kHistoryRule,
                                                     kCookiesRule, kInternetCacheRule};
 
-std::string_view FixedLabel(int rule) {
-  switch (rule) {
+std::string_view FixedLabel(RuleId rule) {
+  switch (rule.FixedRule().value_or(0)) {
     case kTempFolderRule:
       return "Temp临时文件";
     case kZeroByteRule:
@@ -93,7 +93,8 @@ constexpr CharT AsciiUpper(CharT c) {
 }  // namespace
 
 template <class CharT>
-bool NameRuleMatches(int rule, std::basic_string_view<CharT> name) {
+bool NameRuleMatches(RuleId id, std::basic_string_view<CharT> name) {
+  const int rule = id.FixedRule().value_or(0);
   if (rule < 1 || rule > kPatternCount || name.empty()) return false;
   switch (rule) {
     case 15:
@@ -157,8 +158,8 @@ RuleSwitches MatchingNameRules(std::basic_string_view<CharT> name) {
   return hits;
 }
 
-template bool NameRuleMatches<char>(int, std::basic_string_view<char>);
-template bool NameRuleMatches<wchar_t>(int, std::basic_string_view<wchar_t>);
+template bool NameRuleMatches<char>(RuleId, std::basic_string_view<char>);
+template bool NameRuleMatches<wchar_t>(RuleId, std::basic_string_view<wchar_t>);
 template RuleSwitches MatchingNameRules<char>(std::basic_string_view<char>);
 template RuleSwitches MatchingNameRules<wchar_t>(std::basic_string_view<wchar_t>);
 

@@ -5,9 +5,10 @@
 #include <bitset>
 #include <string_view>
 
+#include "scan/rule_id.h"
+
 namespace kelvo::scan {
 
-inline constexpr int kRuleCount = 24;
 inline constexpr int kPatternCount = 18;  // rules 1-18, enabled by pattern options 0-17
 inline constexpr int kTempFolderRule = 19;
 inline constexpr int kZeroByteRule = 20;
@@ -33,18 +34,18 @@ extern const std::array<int, kMarkerCount> kMarkerRules;
 // UTF-8 type labels.
 inline constexpr std::string_view kNameRuleLabelSuffix = "临时文件";  // after the extension
 inline constexpr std::string_view kEmptyFolderLabel = "空文件夹";
-std::string_view FixedLabel(int rule);  // rules 19-24
+std::string_view FixedLabel(RuleId rule);  // rules 19-24; "" for the others
 
 // Short names that do not depend on the language: the pattern names ("tmp", "bak", "~*", ...) and
 // the rule names of rows ("tmp", "temp-folder", "zero-byte", "empty-folder", "dll-audit", ...,
 // and a location's key for its rows).
 extern const std::array<std::string_view, kPatternCount> kPatternNames;
-std::string_view RuleName(int rule, bool emptyFolder);
+std::string_view RuleName(RuleId rule, bool emptyFolder);
 
-// Whether name rule r (1-18) matches a name. The name is the last component of the path; the
-// suffix rules compare the last four bytes ignoring ASCII case.
+// Whether name rule r (1-18) matches a name; no other rule does. The name is the last component of
+// the path; the suffix rules compare the last four bytes ignoring ASCII case.
 template <class CharT>
-bool NameRuleMatches(int rule, std::basic_string_view<CharT> name);
+bool NameRuleMatches(RuleId rule, std::basic_string_view<CharT> name);
 
 // All name rules matching a name at once, as the bits 1-18 of a rule set: one look at the last four
 // characters and at the first and last one, without allocating.

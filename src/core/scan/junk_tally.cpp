@@ -34,6 +34,10 @@ std::string_view TallyKind::Name() const {
   return RuleName(rule, emptyFolder);
 }
 
+TallyKind TallyKind::AtIndex(int index) {
+  return {*RuleId::FromNumber(index / 2), index % 2 == 1};
+}
+
 TallyCounts& JunkTally::KindCounts(int kind) {
   const auto index = static_cast<std::size_t>(kind);
   if (index >= kinds_.size()) kinds_.resize(index + 1);
@@ -69,7 +73,7 @@ bool JunkTally::Frees(const File& file, const std::vector<Mark>* marks) const {
 }
 
 void JunkTally::Add(const TallyRow& row) {
-  const int kind = KindIndex(row.rule, row.emptyFolder);
+  const int kind = TallyKind{row.rule, row.emptyFolder}.Index();
   const std::uint64_t device = row.identified ? row.device : kUnknownDevice;
   Disk& disk = disks_[device];
   if (disk.root.empty() || row.root.size() < disk.root.size()) disk.root.assign(row.root);
@@ -103,7 +107,7 @@ void JunkTally::Add(const TallyRow& row) {
 }
 
 void JunkTally::Remove(const TallyRow& row) {
-  const int kind = KindIndex(row.rule, row.emptyFolder);
+  const int kind = TallyKind{row.rule, row.emptyFolder}.Index();
   if (!row.identified) {
     const File gone{row.bytes, row.bytesOnDisk, row.links, 1, kind, row.pathHash};
     Count(KindCounts(kind), gone, -1);
@@ -154,8 +158,7 @@ void JunkTally::Clear() {
 std::vector<JunkTally::KindLine> JunkTally::Kinds() const {
   std::vector<KindLine> lines;
   for (std::size_t i = 0; i < kinds_.size(); ++i)
-    if (kinds_[i].files)
-      lines.push_back({TallyKind{static_cast<int>(i / 2), i % 2 == 1}, kinds_[i]});
+    if (kinds_[i].files) lines.push_back({TallyKind::AtIndex(static_cast<int>(i)), kinds_[i]});
   std::stable_sort(lines.begin(), lines.end(), [](const KindLine& a, const KindLine& b) {
     return a.counts.bytesOnDisk > b.counts.bytesOnDisk;
   });

@@ -16,7 +16,7 @@ namespace kelvo::scan {
 
 // What the tally needs of a row.
 struct TallyRow {
-  int rule = 0;
+  RuleId rule = RuleId::Audit();
   bool emptyFolder = false;
   bool identified = false;  // device and inode known: only then can two rows be one file
   std::uint64_t device = 0;
@@ -39,9 +39,15 @@ struct TallyCounts {
 
 // A kind of junk: a rule (an empty folder counts apart from a zero-byte file) or a location.
 struct TallyKind {
-  int rule = 0;
+  RuleId rule = RuleId::Audit();
   bool emptyFolder = false;
   std::string_view Name() const;  // the rule's short name, as the programs print it
+
+  // The kinds numbered without gaps, for tables: by rule, a rule's empty folders after its files.
+  int Index() const { return rule.Number() * 2 + (emptyFolder ? 1 : 0); }
+  static TallyKind AtIndex(int index);  // an index Index() gave
+
+  bool operator==(const TallyKind&) const = default;
 };
 
 class JunkTally {
@@ -97,7 +103,6 @@ class JunkTally {
     TallyCounts counts;
   };
 
-  static int KindIndex(int rule, bool emptyFolder) { return rule * 2 + (emptyFolder ? 1 : 0); }
   TallyCounts& KindCounts(int kind);
   void Count(TallyCounts& counts, const File& file, int sign);
   // Whether the file's blocks go when its listed rows go.
@@ -106,7 +111,7 @@ class JunkTally {
 
   std::unordered_map<FileKey, File, FileKeyHash> files_;
   std::unordered_map<FileKey, std::vector<Mark>, FileKeyHash> repeated_;  // files of several rows
-  std::vector<TallyCounts> kinds_;                                        // by KindIndex
+  std::vector<TallyCounts> kinds_;                                        // by TallyKind::Index
   std::unordered_map<std::uint64_t, Disk> disks_;
   TallyCounts total_;
   std::uint64_t freeable_ = 0;

@@ -18,7 +18,8 @@ namespace kelvo::scan {
 
 inline constexpr int kLocationCount = 12;
 
-// In the table's order, which is also their rule numbers' (new locations are added at the end).
+// In the table's order, which is also their rows' rule numbers' (new locations are added at the
+// end; see rule_id.h).
 enum Location : int {
   kThumbnails,
   kTrash,
@@ -49,16 +50,6 @@ struct LocationInfo {
 extern const std::array<LocationInfo, kLocationCount> kLocations;
 
 std::optional<int> LocationByKey(std::string_view key);
-
-// Rows of a location carry rule kFirstLocationRule + the location's index, after the 24 rules.
-inline constexpr int kFirstLocationRule = 25;
-inline int LocationRule(int location) {
-  return kFirstLocationRule + location;
-}
-inline std::optional<int> LocationOfRule(int rule) {
-  if (rule < kFirstLocationRule || rule >= kFirstLocationRule + kLocationCount) return std::nullopt;
-  return rule - kFirstLocationRule;
-}
 
 // Application caches are offered only once they have not been written to for this long, unless the
 // user chooses an age for the whole scan.

@@ -13,7 +13,7 @@ class RightsMarkingSink final : public ScanSink {
 
   void FolderReached(NativeStringView path) override { next_.FolderReached(path); }
   void RowFound(JunkItem item) override {
-    if (item.rule != kAuditRule) item.needsAdmin = rights_.NeedsAdministrator(item.fullPath);
+    if (!item.rule.IsAudit()) item.needsAdmin = rights_.NeedsAdministrator(item.fullPath);
     next_.RowFound(std::move(item));
   }
   void FolderUnreadable(NativeStringView path, std::error_code error) override {

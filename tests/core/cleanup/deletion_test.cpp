@@ -359,7 +359,7 @@ class AuditRowDeletionTest : public ::testing::Test {
 
   static scan::JunkItem AuditRow(const std::string& windowsPath) {
     scan::JunkItem item;
-    item.rule = scan::kAuditRule;
+    item.rule = scan::RuleId::Audit();
     item.fullPath = windowsPath;
     return item;
   }

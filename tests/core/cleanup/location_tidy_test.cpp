@@ -17,7 +17,7 @@ DeletionRequest LocationRow(const TempTree& t, const std::string& root, const st
   scan::JunkItem item;
   item.fullPath = Utf8ToNative(t.Path(path));
   item.root = Utf8ToNative(t.Path(root));
-  item.rule = scan::LocationRule(location);
+  item.rule = scan::RuleId::Location(location);
   return RequestFor(item);
 }
 

@@ -152,7 +152,7 @@ TEST(SharedDllAudit, ACountOfZeroGivesOneRowAndACountAboveNone) {
                           "0|NOSLASH.DLL|NOSLASH.DLL|冗余的DLL或组件文件|",
                           "0|gone.ocx|C:\\Program Files\\演示\\gone.ocx|冗余的DLL或组件文件|"));
   for (const auto& row : run.controls.rows) {
-    EXPECT_EQ(row.rule, scan::kAuditRule);
+    EXPECT_TRUE(row.rule.IsAudit());
     EXPECT_TRUE(row.root.empty());
     EXPECT_FALSE(row.identity);
   }
@@ -310,7 +310,7 @@ TEST(SharedDllAudit, RunsAtTheEndOfAStoppedScanAndAddsItsRowsAfterTheScanRows) {
   testing::RunScan(state, controls, fs,
                    [&](scan::ScanSink& c) { AuditSharedDlls(c, *registry, {}); });
   ASSERT_FALSE(controls.rows.empty());
-  EXPECT_EQ(controls.rows.back().rule, scan::kAuditRule);
+  EXPECT_TRUE(controls.rows.back().rule.IsAudit());
   EXPECT_EQ(NativeToUtf8(controls.rows.back().fullPath), "C:\\x.dll");
   EXPECT_EQ(controls.junkCount, controls.rows.size());
   EXPECT_EQ(controls.events.back(), "row 0 C:\\x.dll");
@@ -320,7 +320,7 @@ TEST(SharedDllAudit, RunsAtTheEndOfAStoppedScanAndAddsItsRowsAfterTheScanRows) {
   controls.onTick = {};
   testing::RunScan(state, controls, fs,
                    [&](scan::ScanSink& c) { AuditSharedDlls(c, *registry, {}); });
-  for (const auto& row : controls.rows) EXPECT_NE(row.rule, scan::kAuditRule);
+  for (const auto& row : controls.rows) EXPECT_FALSE(row.rule.IsAudit());
 }
 
 TEST(SharedDllAudit, ListsTheZeroEntriesOfTheRealWineFile) {

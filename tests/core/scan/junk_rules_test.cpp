@@ -9,7 +9,7 @@ namespace kelvo::scan {
 namespace {
 
 bool Matches(int rule, std::string_view name) {
-  return NameRuleMatches<char>(rule, name);
+  return NameRuleMatches<char>(RuleId::Fixed(rule), name);
 }
 
 TEST(NameRules, SuffixRulesCompareTheLastFourBytesIgnoringAsciiCase) {

@@ -15,7 +15,11 @@
 namespace kelvo::scan {
 namespace {
 
-TallyRow Row(int rule, std::uint64_t device, std::uint64_t inode, std::uint64_t bytes,
+constexpr auto kTmp = RuleId::Fixed(1);
+constexpr auto kBak = RuleId::Fixed(4);
+constexpr auto kZeroByte = RuleId::Fixed(kZeroByteRule);
+
+TallyRow Row(RuleId rule, std::uint64_t device, std::uint64_t inode, std::uint64_t bytes,
              std::uint64_t onDisk, std::uint32_t links = 1, std::uint64_t pathHash = 0) {
   TallyRow r;
   r.rule = rule;
@@ -29,7 +33,7 @@ TallyRow Row(int rule, std::uint64_t device, std::uint64_t inode, std::uint64_t 
   return r;
 }
 
-const TallyCounts* KindOf(const JunkTally& t, int rule) {
+const TallyCounts* KindOf(const JunkTally& t, RuleId rule) {
   static TallyCounts found;
   for (const auto& k : t.Kinds())
     if (k.kind.rule == rule) return &(found = k.counts);
@@ -38,13 +42,13 @@ const TallyCounts* KindOf(const JunkTally& t, int rule) {
 
 TEST(JunkTallyTest, AFileListedByTwoRulesCountsOnceInAllAndOnceInEachKind) {
   JunkTally t;
-  t.Add(Row(1, 7, 100, 10, 4096));              // *.tmp
-  t.Add(Row(kZeroByteRule, 7, 100, 10, 4096));  // the same file by another rule
-  t.Add(Row(1, 7, 101, 5, 4096));
+  t.Add(Row(kTmp, 7, 100, 10, 4096));       // *.tmp
+  t.Add(Row(kZeroByte, 7, 100, 10, 4096));  // the same file by another rule
+  t.Add(Row(kTmp, 7, 101, 5, 4096));
   EXPECT_EQ(t.Total(), (TallyCounts{2, 15, 8192}));
-  ASSERT_NE(KindOf(t, 1), nullptr);
-  EXPECT_EQ(*KindOf(t, 1), (TallyCounts{2, 15, 8192}));
-  EXPECT_EQ(*KindOf(t, kZeroByteRule), (TallyCounts{1, 10, 4096}));
+  ASSERT_NE(KindOf(t, kTmp), nullptr);
+  EXPECT_EQ(*KindOf(t, kTmp), (TallyCounts{2, 15, 8192}));
+  EXPECT_EQ(*KindOf(t, kZeroByte), (TallyCounts{1, 10, 4096}));
   ASSERT_EQ(t.Disks().size(), 1u);
   EXPECT_EQ(t.Disks()[0].counts, (TallyCounts{2, 15, 8192}));
 }
@@ -52,7 +56,7 @@ TEST(JunkTallyTest, AFileListedByTwoRulesCountsOnceInAllAndOnceInEachKind) {
 TEST(JunkTallyTest, TheSameRuleTwiceForOneFileCountsOnce) {
   // A location inside a ticked disk lists its files twice under the same rule.
   JunkTally t;
-  const int logs = LocationRule(0);
+  const RuleId logs = RuleId::Location(kOldLogs);
   t.Add(Row(logs, 1, 5, 100, 4096));
   t.Add(Row(logs, 1, 5, 100, 4096));
   EXPECT_EQ(t.Total().files, 1u);
@@ -67,24 +71,24 @@ TEST(JunkTallyTest, TheSameRuleTwiceForOneFileCountsOnce) {
 
 TEST(JunkTallyTest, RemovingOneRuleOfTwoLeavesTheFileInTheOther) {
   JunkTally t;
-  t.Add(Row(1, 1, 9, 3, 4096));
-  t.Add(Row(4, 1, 9, 3, 4096));
-  t.Remove(Row(1, 1, 9, 3, 4096));
-  EXPECT_EQ(KindOf(t, 1), nullptr);
-  EXPECT_EQ(KindOf(t, 4)->files, 1u);
+  t.Add(Row(kTmp, 1, 9, 3, 4096));
+  t.Add(Row(kBak, 1, 9, 3, 4096));
+  t.Remove(Row(kTmp, 1, 9, 3, 4096));
+  EXPECT_EQ(KindOf(t, kTmp), nullptr);
+  EXPECT_EQ(KindOf(t, kBak)->files, 1u);
   EXPECT_EQ(t.Total().files, 1u);
   EXPECT_EQ(t.Freeable(), 4096u);
 }
 
 TEST(JunkTallyTest, DisksAreCountedApartAndNamedByTheirShortestRoot) {
   JunkTally t;
-  TallyRow a = Row(1, 1, 1, 10, 4096);
+  TallyRow a = Row(kTmp, 1, 1, 10, 4096);
   const NativeString home = Utf8ToNative("/home/ann/"), top = Utf8ToNative("/"),
                      data = Utf8ToNative("/data/");
   a.root = home;
-  TallyRow b = Row(1, 1, 2, 20, 8192);
+  TallyRow b = Row(kTmp, 1, 2, 20, 8192);
   b.root = top;
-  TallyRow c = Row(1, 2, 1, 30, 32768);  // inode 1 again, but on another disk: another file
+  TallyRow c = Row(kTmp, 2, 1, 30, 32768);  // inode 1 again, but on another disk: another file
   c.root = data;
   t.Add(a);
   t.Add(b);
@@ -100,17 +104,17 @@ TEST(JunkTallyTest, DisksAreCountedApartAndNamedByTheirShortestRoot) {
 
 TEST(JunkTallyTest, AHardLinkFreesNothingUntilEveryNameIsListed) {
   JunkTally t;
-  t.Add(Row(1, 1, 50, 100, 4096, /*links=*/2, /*pathHash=*/111));
+  t.Add(Row(kTmp, 1, 50, 100, 4096, /*links=*/2, /*pathHash=*/111));
   EXPECT_EQ(t.Freeable(), 0u);
-  t.Add(Row(4, 1, 50, 100, 4096, 2, 111));  // the same name by another rule: still one name
+  t.Add(Row(kBak, 1, 50, 100, 4096, 2, 111));  // the same name by another rule: still one name
   EXPECT_EQ(t.Freeable(), 0u);
-  t.Add(Row(1, 1, 50, 100, 4096, 2, 222));  // the other name
+  t.Add(Row(kTmp, 1, 50, 100, 4096, 2, 222));  // the other name
   EXPECT_EQ(t.Freeable(), 4096u);
   EXPECT_EQ(t.Total().files, 1u);
-  t.Remove(Row(1, 1, 50, 100, 4096, 2, 222));
+  t.Remove(Row(kTmp, 1, 50, 100, 4096, 2, 222));
   EXPECT_EQ(t.Freeable(), 0u);
-  t.Remove(Row(4, 1, 50, 100, 4096, 2, 111));
-  t.Remove(Row(1, 1, 50, 100, 4096, 2, 111));
+  t.Remove(Row(kBak, 1, 50, 100, 4096, 2, 111));
+  t.Remove(Row(kTmp, 1, 50, 100, 4096, 2, 111));
   EXPECT_EQ(t.Freeable(), 0u);
   EXPECT_EQ(t.Total(), TallyCounts{});
 }
@@ -118,7 +122,7 @@ TEST(JunkTallyTest, AHardLinkFreesNothingUntilEveryNameIsListed) {
 TEST(JunkTallyTest, RowsWithoutAnIdentityAreEachAFile) {
   JunkTally t;
   TallyRow r;
-  r.rule = kAuditRule;
+  r.rule = RuleId::Audit();
   r.bytes = 7;
   r.bytesOnDisk = 7;
   t.Add(r);

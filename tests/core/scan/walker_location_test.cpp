@@ -42,7 +42,7 @@ class WalkerLocationTest : public ::testing::Test {
     RunScan(state, request, controls, controls, platform::NativeFileSystem());
     std::vector<Row> rows;
     for (const JunkItem& r : controls.rows)
-      rows.emplace_back(NativeToUtf8(r.fullPath), LocationOfRule(r.rule).value_or(-r.rule),
+      rows.emplace_back(NativeToUtf8(r.fullPath), r.rule.LocationIndex().value_or(-r.rule.Number()),
                         r.size.value_or(0));
     std::sort(rows.begin(), rows.end());
     return rows;
@@ -69,7 +69,7 @@ TEST_F(WalkerLocationTest, EveryPlantedFileIsOneRowOfItsLocationAndNothingElse) 
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Walk(AgeLimit::StartingNow()), expected);
   for (const JunkItem& r : controls.rows) {
-    const int location = *LocationOfRule(r.rule);
+    const int location = *r.rule.LocationIndex();
     EXPECT_EQ(NativeToUtf8(r.typeLabel), kLocations[static_cast<std::size_t>(location)].label);
     ASSERT_TRUE(r.identity);
     EXPECT_EQ(r.identity->type, platform::EntryType::kFile);
@@ -145,7 +145,7 @@ TEST_F(WalkerLocationTest, ALocationInsideADiskRootIsWalkedOnceForTheRulesAndThe
     RunScan(state, request, controls, controls, platform::NativeFileSystem());
     std::multiset<std::pair<std::string, int>> rows;
     for (const JunkItem& r : controls.rows)
-      rows.emplace(NativeToUtf8(r.fullPath).substr(home.tree().root().size()), r.rule);
+      rows.emplace(NativeToUtf8(r.fullPath).substr(home.tree().root().size()), r.rule.Number());
     return std::pair(rows, controls.scannedCount);
   };
   const auto [diskRows, diskFolders] = scan(true, false);
@@ -155,7 +155,8 @@ TEST_F(WalkerLocationTest, ALocationInsideADiskRootIsWalkedOnceForTheRulesAndThe
   EXPECT_EQ(logRows.count({"sys/var/log/.private/a.old", 2}), 1u);
   // Each file once per rule; the disk's folders counted once, the dot folder it skipped added.
   EXPECT_EQ(bothRows.count({"sys/var/log/Xorg.0.log.old", 2}), 1u);
-  EXPECT_EQ(bothRows.count({"sys/var/log/Xorg.0.log.old", LocationRule(kOldLogs)}), 1u);
+  EXPECT_EQ(bothRows.count({"sys/var/log/Xorg.0.log.old", RuleId::Location(kOldLogs).Number()}),
+            1u);
   EXPECT_EQ(bothRows.count({"sys/var/log/.private/a.old", 2}), 1u);
   // Five rotated logs (a.old among them) and the rule's row below the dot folder, nothing twice.
   EXPECT_EQ(bothRows.size(), diskRows.size() + 6);

@@ -113,7 +113,7 @@ TEST_F(Win32TreeTest, LinksAreExaminedButNeverEntered) {
               ::testing::StartsWith("19|link|" + tree.PathUtf8("Temp/link") + "|Temp临时文件|"));
   EXPECT_THAT(controls.scannedFolders, Not(Contains(tree.PathUtf8("Temp/link/"))));
   for (const auto& row : controls.rows)
-    if (row.rule == kTempFolderRule) {
+    if (row.rule == RuleId::Fixed(kTempFolderRule)) {
       ASSERT_TRUE(row.identity);
       EXPECT_EQ(row.identity->type, platform::EntryType::kSymlink);
     }
