@@ -588,6 +588,17 @@
     </message>
 </context>
 <context>
+    <name>kelvo::ui::SettingWrite</name>
+    <message>
+        <source>保存设置</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>设置未能保存到 %1:%2。</source>
+        <translation>The settings could not be saved to %1: %2.</translation>
+    </message>
+</context>
+<context>
     <name>kelvo::ui::SettingsDialog</name>
     <message>
         <source>扫描设置</source>
