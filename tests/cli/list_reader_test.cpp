@@ -14,6 +14,12 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
+// The message of a refused list, or "" for one that was read.
+template <typename T>
+std::string RefusalOf(const Result<T, std::string>& result) {
+  return result ? std::string() : result.error();
+}
+
 TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
   std::string out;
   for (std::string raw : {std::string("plain"), std::string("a\\b\tc\nd\re"), std::string("\\\\t"),
@@ -26,13 +32,14 @@ TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
 }
 
 TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string text =
       "a.tmp\t/x/a.tmp\ttmp临时文件\t12\r\n"
       "\n"
       "b\\tc\t/x/b\\tc\\\\d\\n\tTemp临时文件\t\n"
       "e\t/x/e\t空文件夹\t\n";
-  ASSERT_FALSE(ParseDeletionList(text, rows));
+  const auto parsed = ParseDeletionList(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const std::vector<cleanup::DeletionRequest>& rows = *parsed;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/x/a.tmp");
   EXPECT_EQ(rows[0].size, 12u);
@@ -45,7 +52,6 @@ TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
 }
 
 TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string bad = "/r/bad\xff.tmp";
   const std::string text =
       R"({"name":"a.tmp","path":"/r/a.tmp","type":"t","size":3,"rule":1,"kind":"file",)"
@@ -58,7 +64,9 @@ TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
       R"({"name":"e","path":"/r/e","type":"t","size":null,"rule":20,"kind":"dir",)"
       R"("empty_folder":true,"root":"/r/","dev":1,"ino":3})"
       "\n";
-  ASSERT_FALSE(ParseDeletionList(text, rows));
+  const auto parsed = ParseDeletionList(text);
+  ASSERT_TRUE(parsed) << parsed.error();
+  const std::vector<cleanup::DeletionRequest>& rows = *parsed;
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/r/a.tmp");
   EXPECT_EQ(rows[0].root, "/r/");
@@ -75,44 +83,46 @@ TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
 }
 
 TEST(DeletionList, WhatIsNotAListIsRefusedWithItsLine) {
-  std::vector<cleanup::DeletionRequest> rows;
-  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\t1\nonly two\tfields\n", rows), HasSubstr("line 2"));
-  EXPECT_THAT(*ParseDeletionList("a\t/a\\q\tt\t1\n", rows), HasSubstr("backslash"));
-  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\tbig\n", rows), HasSubstr("size"));
-  EXPECT_THAT(*ParseDeletionList("name,path,type,size\r\na,/a,t,1\r\n", rows), HasSubstr("csv"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\"}\n{broken\n", rows), HasSubstr("line 2"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1}\n", rows), HasSubstr("ino"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1,\"ino\":2,\"kind\":\"fifo\"}", rows),
-              HasSubstr("kind"));
-  EXPECT_THAT(*ParseDeletionList("{\"name\":\"a\"}\n", rows), HasSubstr("no path"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\tt\t1\nonly two\tfields\n")), HasSubstr("line 2"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\\q\tt\t1\n")), HasSubstr("backslash"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\tt\tbig\n")), HasSubstr("size"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("name,path,type,size\r\na,/a,t,1\r\n")),
+              HasSubstr("csv"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"path\":\"/a\"}\n{broken\n")), HasSubstr("line 2"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"path\":\"/a\",\"dev\":1}\n")), HasSubstr("ino"));
+  EXPECT_THAT(
+      RefusalOf(ParseDeletionList("{\"path\":\"/a\",\"dev\":1,\"ino\":2,\"kind\":\"fifo\"}")),
+      HasSubstr("kind"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"name\":\"a\"}\n")), HasSubstr("no path"));
   // A tsv name may begin with a brace.
-  ASSERT_FALSE(ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n", rows));
-  EXPECT_EQ(rows[0].path, "/x/{a}.tmp");
+  const auto braced = ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n");
+  ASSERT_TRUE(braced) << braced.error();
+  EXPECT_EQ(braced->at(0).path, "/x/{a}.tmp");
 }
 
 // An edited list must never show one path and delete another: the whole list is refused.
 TEST(DeletionList, PathsThatShowOneFileAndNameAnotherAreRefused) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string ok = "{\"path\":\"/d/a.tmp\"}\n";
-  EXPECT_EQ(ParseDeletionList(ok + R"({"path":"/d/thesis.odt\u0000.tmp"})", rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(ok + R"({"path":"/d/thesis.odt\u0000.tmp"})")),
             "line 2: the path holds a NUL byte");
-  EXPECT_EQ(ParseDeletionList("a\t/d/thesis.odt\0.tmp\tt\t1\n"s, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList("a\t/d/thesis.odt\0.tmp\tt\t1\n"s)),
             "line 1: the path holds a NUL byte");
   const std::string other =
       R"({"path":"/d/a.tmp","path_base64":")" + text::Base64Encode("/d/b") + "\"}";
-  EXPECT_EQ(ParseDeletionList(ok + ok + other, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(ok + ok + other)),
             "line 3: path_base64 names another path than path");
   const std::string alone = R"({"path_base64":")" + text::Base64Encode("/d/b\xff") + "\"}";
-  EXPECT_EQ(ParseDeletionList(alone, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(alone)),
             "line 1: path_base64 names another path than path");
   // A leading byte-order mark, as some editors save UTF-8, is not part of the first row.
-  ASSERT_FALSE(ParseDeletionList("\xEF\xBB\xBF" + ok, rows));
-  EXPECT_EQ(rows.at(0).path, "/d/a.tmp");
-  ASSERT_FALSE(
-      ParseDeletionList("\xEF\xBB\xBF"
-                        "a\t/d/a\tt\t1\n",
-                        rows));
-  EXPECT_EQ(rows.at(0).path, "/d/a");
+  const auto json = ParseDeletionList("\xEF\xBB\xBF" + ok);
+  ASSERT_TRUE(json) << json.error();
+  EXPECT_EQ(json->at(0).path, "/d/a.tmp");
+  const auto tsv = ParseDeletionList(
+      "\xEF\xBB\xBF"
+      "a\t/d/a\tt\t1\n");
+  ASSERT_TRUE(tsv) << tsv.error();
+  EXPECT_EQ(tsv->at(0).path, "/d/a");
 }
 
 TEST(ListText, IsReadWholeUpToTheLimitAndRefusedBeyondItWithoutExhaustingMemory) {
@@ -120,17 +130,20 @@ TEST(ListText, IsReadWholeUpToTheLimitAndRefusedBeyondItWithoutExhaustingMemory)
   constexpr std::size_t kLimit = 1024 * 1024;
   const std::string atLimit(kLimit, 'x');
   tree.File("full", atLimit);
-  std::string text;
-  ASSERT_FALSE(ReadListText(tree.PathUtf8("full"), text, kLimit));
-  EXPECT_EQ(text, atLimit);
+  const auto full = ReadListText(tree.PathUtf8("full"), kLimit);
+  ASSERT_TRUE(full) << full.error();
+  EXPECT_EQ(*full, atLimit);
   tree.File("over", atLimit + "y");
-  EXPECT_EQ(ReadListText(tree.PathUtf8("over"), text, kLimit),
+  EXPECT_EQ(RefusalOf(ReadListText(tree.PathUtf8("over"), kLimit)),
             "list larger than 1 MiB: " + tree.PathUtf8("over"));
-  EXPECT_EQ(text, "");
   // A stream without end, given as FILE, stops at the limit as well.
-  EXPECT_EQ(ReadListText("/dev/zero", text, kLimit), "list larger than 1 MiB: /dev/zero");
-  EXPECT_THAT(ReadListText(tree.PathUtf8("missing"), text, kLimit),
-              ::testing::Optional(HasSubstr("cannot read")));
+  EXPECT_EQ(RefusalOf(ReadListText("/dev/zero", kLimit)), "list larger than 1 MiB: /dev/zero");
+  EXPECT_THAT(RefusalOf(ReadListText(tree.PathUtf8("missing"), kLimit)), HasSubstr("cannot read"));
+  // An empty file is an empty list, not a failure.
+  tree.File("empty", "");
+  const auto empty = ReadListText(tree.PathUtf8("empty"), kLimit);
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_EQ(*empty, "");
 }
 
 }  // namespace
