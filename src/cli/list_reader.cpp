@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 #include "platform/native_path.h"
 #include "platform/native_string.h"
@@ -280,7 +281,7 @@ Result<std::string, std::string> ReadListText(const std::string& source, std::si
   } catch (const std::bad_alloc&) {
     error = "not enough memory to read the list " + source;
   }
-  if (in != stdin) std::fclose(in);
+  if (in != stdin) std::ignore = std::fclose(in);  // only read from: nothing to lose
   if (error) return Refused(std::move(*error));
   return text;
 }

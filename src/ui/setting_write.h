@@ -13,8 +13,8 @@ namespace kelvo::ui {
 
 // Writes key = value in section of the settings file; an exception from the service counts as a
 // read or write error.
-std::error_code WriteSetting(const Services& services, std::string_view section,
-                             std::string_view key, std::string_view value);
+[[nodiscard]] std::error_code WriteSetting(const Services& services, std::string_view section,
+                                           std::string_view key, std::string_view value);
 
 // Opens a warning over parent (object name "settingWriteError") that the settings file could not
 // be written, naming it and the reason; it does not wait for the answer.
