@@ -129,7 +129,7 @@ TEST(CommandLine, JsonRowsEndWithALanguageFreeRuleName) {
 TEST(PlainList, OnePathPerLineOrNulSeparated) {
   const auto plain = ParseDeletionList("/x/a b.tmp\r\n\n/x/tab\there\n/x/empty/\n");
   ASSERT_TRUE(plain) << plain.error();
-  const std::vector<cleanup::DeletionRequest>& rows = *plain;
+  const auto& rows = plain.value();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/x/a b.tmp");
   EXPECT_EQ(rows[1].path, "/x/tab\there");

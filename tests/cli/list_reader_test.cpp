@@ -20,6 +20,13 @@ std::string RefusalOf(const Result<T, std::string>& result) {
   return result ? std::string() : result.error();
 }
 
+// The rows of a list that was read; a refused one fails the test.
+std::vector<cleanup::DeletionRequest> RowsOf(
+    const Result<std::vector<cleanup::DeletionRequest>, std::string>& list) {
+  EXPECT_EQ(RefusalOf(list), "");
+  return list ? *list : std::vector<cleanup::DeletionRequest>();
+}
+
 TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
   std::string out;
   for (std::string raw : {std::string("plain"), std::string("a\\b\tc\nd\re"), std::string("\\\\t"),
@@ -37,9 +44,7 @@ TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
       "\n"
       "b\\tc\t/x/b\\tc\\\\d\\n\tTemp临时文件\t\n"
       "e\t/x/e\t空文件夹\t\n";
-  const auto parsed = ParseDeletionList(text);
-  ASSERT_TRUE(parsed) << parsed.error();
-  const std::vector<cleanup::DeletionRequest>& rows = *parsed;
+  const std::vector<cleanup::DeletionRequest> rows = RowsOf(ParseDeletionList(text));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/x/a.tmp");
   EXPECT_EQ(rows[0].size, 12u);
@@ -64,9 +69,7 @@ TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
       R"({"name":"e","path":"/r/e","type":"t","size":null,"rule":20,"kind":"dir",)"
       R"("empty_folder":true,"root":"/r/","dev":1,"ino":3})"
       "\n";
-  const auto parsed = ParseDeletionList(text);
-  ASSERT_TRUE(parsed) << parsed.error();
-  const std::vector<cleanup::DeletionRequest>& rows = *parsed;
+  const std::vector<cleanup::DeletionRequest> rows = RowsOf(ParseDeletionList(text));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/r/a.tmp");
   EXPECT_EQ(rows[0].root, "/r/");
@@ -95,9 +98,7 @@ TEST(DeletionList, WhatIsNotAListIsRefusedWithItsLine) {
       HasSubstr("kind"));
   EXPECT_THAT(RefusalOf(ParseDeletionList("{\"name\":\"a\"}\n")), HasSubstr("no path"));
   // A tsv name may begin with a brace.
-  const auto braced = ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n");
-  ASSERT_TRUE(braced) << braced.error();
-  EXPECT_EQ(braced->at(0).path, "/x/{a}.tmp");
+  EXPECT_EQ(RowsOf(ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n")).at(0).path, "/x/{a}.tmp");
 }
 
 // An edited list must never show one path and delete another: the whole list is refused.
@@ -115,14 +116,9 @@ TEST(DeletionList, PathsThatShowOneFileAndNameAnotherAreRefused) {
   EXPECT_EQ(RefusalOf(ParseDeletionList(alone)),
             "line 1: path_base64 names another path than path");
   // A leading byte-order mark, as some editors save UTF-8, is not part of the first row.
-  const auto json = ParseDeletionList("\xEF\xBB\xBF" + ok);
-  ASSERT_TRUE(json) << json.error();
-  EXPECT_EQ(json->at(0).path, "/d/a.tmp");
-  const auto tsv = ParseDeletionList(
-      "\xEF\xBB\xBF"
-      "a\t/d/a\tt\t1\n");
-  ASSERT_TRUE(tsv) << tsv.error();
-  EXPECT_EQ(tsv->at(0).path, "/d/a");
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(RowsOf(ParseDeletionList(bom + ok)).at(0).path, "/d/a.tmp");
+  EXPECT_EQ(RowsOf(ParseDeletionList(bom + "a\t/d/a\tt\t1\n")).at(0).path, "/d/a");
 }
 
 TEST(ListText, IsReadWholeUpToTheLimitAndRefusedBeyondItWithoutExhaustingMemory) {

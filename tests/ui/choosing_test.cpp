@@ -8,6 +8,7 @@
 #include "fake_services.h"
 #include "freed_space.h"
 #include "main_window.h"
+#include "model_rows.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "row_menu.h"
@@ -19,31 +20,13 @@
 #include "ui_text.h"
 
 using namespace kelvo;
+using kelvo::testing::Fill;
 
 namespace {
 
 scan::JunkItem Item(const std::string& path, std::uint64_t size, int rule, std::uint64_t device,
                     std::uint64_t inode, const std::string& root = "/") {
-  scan::JunkItem item;
-  item.fullPath = Utf8ToNative(path);
-  item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
-  item.typeLabel = Utf8ToNative(rule == scan::kZeroByteRule ? "零字节文件" : "tmp临时文件");
-  item.size = size;
-  item.bytesOnDisk = (size + 4095) / 4096 * 4096;
-  item.rule = rule;
-  item.root = Utf8ToNative(root);
-  item.identity.emplace();
-  item.identity->device = device;
-  item.identity->inode = inode;
-  item.identity->type = platform::EntryType::kFile;
-  return item;
-}
-
-void Fill(ui::ResultsModel& model, std::vector<scan::JunkItem> items) {
-  ui::TextNumbering labels, roots;
-  ui::RowBatch batch;
-  for (auto& item : items) batch.rows.push_back(ui::MakeRow(std::move(item), labels, roots, batch));
-  model.AppendBatch(std::move(batch));
+  return testing::MakeItem(path, size, rule, device, inode, {.root = root});
 }
 
 // Two disks; /a/x.tmp listed by *.tmp and as a zero-byte file (one file), /a/y.tmp, /b/z.bak.

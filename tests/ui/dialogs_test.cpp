@@ -385,9 +385,9 @@ class DialogsTest : public QObject {
   // "确定所选" still tries all 18 entries, and says the failure once.
   void aFailedPatternListSaveIsSaidOnce() {
     auto log = std::make_shared<ServiceLog>();
-    FakeSetup setup;
-    setup.writeResult = std::make_error_code(std::errc::read_only_file_system);
-    const ui::Services services = testing::MakeFakeServices(log, setup);
+    FakeSetup unwritable;
+    unwritable.writeResult = std::make_error_code(std::errc::read_only_file_system);
+    const ui::Services services = testing::MakeFakeServices(log, unwritable);
     ui::LiveOptions options;
     ui::SettingsDialog d(options, services);
     d.Button(13)->click();
