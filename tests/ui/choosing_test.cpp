@@ -1,6 +1,7 @@
 // Choosing rows and seeing where the junk is: the summary's bars (each file once, per kind and per
 // disk), ticking ranges and kinds, the filter, the row menu, the deletion report's list, the status
 // line's shortening, what a deletion freed, and the window's size.
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -256,6 +257,33 @@ class ChoosingTest : public QObject {
     QCOMPARE(ui::ToQString(ui::RowMenu::FolderOf(Utf8ToNative("/b/z.bak"))), QStringLiteral("/b"));
     QCOMPARE(ui::ToQString(ui::RowMenu::FolderOf(Utf8ToNative("/top"))), QStringLiteral("/"));
     QVERIFY(!alone.findChild<QMenu*>("keepMenu")->isEnabled());
+  }
+
+  // "打开所在文件夹" hands the row's folder to the desktop; a folder nothing opens is said with its
+  // path instead of the click seeming to do nothing.
+  void aFolderNothingOpensIsSaid() {
+    ui::ResultsModel model;
+    Fill(model, Mixed());  // shown first: /b/z.bak
+    QWidget window;
+    QStringList asked;
+    bool opens = true;
+    const ui::RowMenu::FolderOpener before =
+        ui::RowMenu::SetFolderOpenerForTesting([&](const QString& folder) {
+          asked << folder;
+          return opens;
+        });
+    ui::RowMenu menu(model, 0, {}, nullptr, &window);
+    menu.findChild<QAction*>("openFolder")->trigger();
+    QCOMPARE(asked, QStringList({"/b"}));
+    QVERIFY(window.findChildren<QMessageBox*>("openFolderError").isEmpty());
+    opens = false;
+    menu.findChild<QAction*>("openFolder")->trigger();
+    QCOMPARE(asked.size(), 2);
+    const auto boxes = window.findChildren<QMessageBox*>("openFolderError");
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0]->text().contains(QStringLiteral("无法打开文件夹 /b")));
+    boxes[0]->close();
+    ui::RowMenu::SetFolderOpenerForTesting(before);
   }
 
   void aRowsTooltipSaysWhatListedIt() {
