@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <map>
+#include <tuple>
 
 #include "admin/admin_report.h"
 #include "admin/admin_request.h"
@@ -172,7 +173,8 @@ int RunAdminStep(const std::vector<cleanup::DeletionRequest>& adminRows,
   request.keep = std::move(*keep);
   request.rows = adminRows;
   const std::vector<NativeString> argv = admin::ElevationCommand(self.value(), options.trash);
-  std::fflush(stdout);
+  // What was printed comes before the child's output; a failure of stdout is reported at the end.
+  std::ignore = std::fflush(stdout);
   auto run = platform::RunChild(argv, admin::WriteAdminRequest(request), kMaxReportBytes);
   if (!run) {
     std::fprintf(stderr, "kelvo-cli: the administrator step (%s) did not run: %s; %s not deleted\n",

@@ -212,26 +212,27 @@ int RunCleanCommand(const CleanOptions& options) {
                    sourceOption);
       return kExitUsage;
     }
-    std::string text;
-    if (auto error = ReadListText(source, text)) {
-      std::fprintf(stderr, "kelvo-cli: %s: %s\n", sourceOption, error->c_str());
+    const auto text = ReadListText(source);
+    if (!text) {
+      std::fprintf(stderr, "kelvo-cli: %s: %s\n", sourceOption, text.error().c_str());
       return kExitUsage;
     }
-    if (!nulList && admin::IsAdminRequest(text))
-      return RunPrivilegedClean(text, options, &run.KeepList());
-    auto error =
-        nulList ? ParseNulPathList(text, collected.rows) : ParseDeletionList(text, collected.rows);
-    if (error) {
-      std::fprintf(stderr, "kelvo-cli: %s: %s: %s\n", sourceOption, source.c_str(), error->c_str());
+    if (!nulList && admin::IsAdminRequest(*text))
+      return RunPrivilegedClean(*text, options, &run.KeepList());
+    auto listed = nulList ? ParseNulPathList(*text) : ParseDeletionList(*text);
+    if (!listed) {
+      std::fprintf(stderr, "kelvo-cli: %s: %s: %s\n", sourceOption, source.c_str(),
+                   listed.error().c_str());
       return kExitUsage;
     }
+    collected.rows = std::move(*listed);
   } else {
-    ResolvedScanOptions resolved;
-    if (auto error = ResolveScanOptions(options.scan, resolved)) {
-      std::fprintf(stderr, "kelvo-cli: %s\n", error->c_str());
+    const auto resolved = ResolveScanOptions(options.scan);
+    if (!resolved) {
+      std::fprintf(stderr, "kelvo-cli: %s\n", resolved.error().c_str());
       return kExitUsage;
     }
-    ScanForRows(resolved, run, collected);
+    ScanForRows(*resolved, run, collected);
     if (const scan::PackageFilter* filter = run.PackageFiles(); filter && filter->Kept())
       std::fprintf(stderr, "%zu hits kept as package files\n", filter->Kept());
     if (const std::size_t held = run.KeepList().HeldBack())

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <tuple>
 
 #include "platform/terminal.h"
 
@@ -34,9 +35,9 @@ Answer AskOnTerminal(const std::string& question, bool stdinCarriesData) {
   }
   if (!in) return Answer::kNoTerminal;
   std::fputs(question.c_str(), stderr);
-  std::fflush(stderr);
+  std::ignore = std::fflush(stderr);  // stderr has no one else to tell of its failure
   const bool yes = IsYes(ReadLine(in));
-  if (own) std::fclose(in);
+  if (own) std::ignore = std::fclose(in);  // only read from: nothing to lose
   return yes ? Answer::kYes : Answer::kNo;
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "commands.h"
@@ -44,7 +45,8 @@ int wmain(int argc, wchar_t** argv) {
   for (std::string& a : args) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   const int status = kelvo::cli::RunCommandLine(argc, pointers.data());
-  std::fflush(stdout);
-  std::fflush(stderr);
+  // RunCommandLine has flushed and checked stdout already; stderr has no one else to tell.
+  std::ignore = std::fflush(stdout);
+  std::ignore = std::fflush(stderr);
   return status;
 }

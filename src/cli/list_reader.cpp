@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <tuple>
 
 #include "platform/native_path.h"
 #include "platform/native_string.h"
@@ -16,6 +17,10 @@
 
 namespace kelvo::cli {
 namespace {
+
+Unexpected<std::string> Refused(std::string why) {
+  return {std::move(why)};
+}
 
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
@@ -45,7 +50,7 @@ bool ParseSize(std::string_view text, std::optional<std::uint64_t>& size) {
   return true;
 }
 
-std::optional<std::string> ParseTsvLine(std::string_view line, cleanup::DeletionRequest& row) {
+Result<cleanup::DeletionRequest, std::string> ParseTsvLine(std::string_view line) {
   std::vector<std::string_view> fields;
   for (std::size_t start = 0;;) {
     const std::size_t tab = line.find('\t', start);
@@ -54,40 +59,40 @@ std::optional<std::string> ParseTsvLine(std::string_view line, cleanup::Deletion
     start = tab + 1;
   }
   if (fields.size() != 4)
-    return "expected 4 tab-separated fields (name, path, type, size) or an absolute path";
+    return Refused("expected 4 tab-separated fields (name, path, type, size) or an absolute path");
   std::string path, type;
+  cleanup::DeletionRequest row;
   if (!UnescapeTsvField(fields[1], path) || !UnescapeTsvField(fields[2], type))
-    return "a backslash that is not one of \\\\ \\t \\n \\r";
-  if (path.empty()) return "the path is empty";
-  if (path.find('\0') != std::string::npos) return "the path holds a NUL byte";
-  if (!ParseSize(fields[3], row.size)) return "the size is not a number";
+    return Refused("a backslash that is not one of \\\\ \\t \\n \\r");
+  if (path.empty()) return Refused("the path is empty");
+  if (path.find('\0') != std::string::npos) return Refused("the path holds a NUL byte");
+  if (!ParseSize(fields[3], row.size)) return Refused("the size is not a number");
   row.path = Utf8ToNative(path);
   row.emptyFolder = type == scan::kEmptyFolderLabel;
-  return std::nullopt;
+  return row;
 }
 
 // A text of a json row: its exact bytes when the writer gave them in base64, else the text itself.
 // The two must agree as the writer wrote them (the bytes with U+FFFD for what is not UTF-8): a row
 // edited in one and not the other would show one file and delete another.
-std::optional<std::string> JsonText(const nlohmann::json& row, const std::string& key,
-                                    std::string& out) {
-  out.clear();
+Result<std::string, std::string> JsonText(const nlohmann::json& row, const std::string& key) {
+  std::string out;
   const auto text = row.find(key);
   if (text != row.end()) {
-    if (!text->is_string()) return key + " is not a string";
+    if (!text->is_string()) return Refused(key + " is not a string");
     out = text->get<std::string>();
   }
   const auto exact = row.find(key + "_base64");
   if (exact != row.end()) {
-    if (!exact->is_string()) return key + "_base64 is not a string";
+    if (!exact->is_string()) return Refused(key + "_base64 is not a string");
     auto bytes = text::Base64Decode(exact->get<std::string>());
-    if (!bytes) return key + "_base64 is not base64";
+    if (!bytes) return Refused(key + "_base64 is not base64");
     if (text == row.end() || text::ToLossyUtf8(*bytes) != out)
-      return key + "_base64 names another " + key + " than " + key;
+      return Refused(key + "_base64 names another " + key + " than " + key);
     out = std::move(*bytes);
   }
-  if (out.find('\0') != std::string::npos) return "the " + key + " holds a NUL byte";
-  return std::nullopt;
+  if (out.find('\0') != std::string::npos) return Refused("the " + key + " holds a NUL byte");
+  return out;
 }
 
 std::optional<platform::EntryType> KindFromName(const std::string& kind) {
@@ -100,47 +105,49 @@ std::optional<platform::EntryType> KindFromName(const std::string& kind) {
   return std::nullopt;
 }
 
-std::optional<std::string> ParseJsonLine(std::string_view line, cleanup::DeletionRequest& row) {
+Result<cleanup::DeletionRequest, std::string> ParseJsonLine(std::string_view line) {
   const nlohmann::json value = nlohmann::json::parse(line, nullptr, /*allow_exceptions=*/false);
-  if (!value.is_object()) return "not a json object";
-  std::string path, root;
-  if (auto error = JsonText(value, "path", path)) return error;
-  if (path.empty()) return "no path";
-  if (auto error = JsonText(value, "root", root)) return error;
-  row.path = Utf8ToNative(path);
-  row.root = Utf8ToNative(root);
+  if (!value.is_object()) return Refused("not a json object");
+  const auto path = JsonText(value, "path");
+  if (!path) return Refused(path.error());
+  if (path->empty()) return Refused("no path");
+  const auto root = JsonText(value, "root");
+  if (!root) return Refused(root.error());
+  cleanup::DeletionRequest row;
+  row.path = Utf8ToNative(*path);
+  row.root = Utf8ToNative(*root);
 
   const auto dev = value.find("dev");
   const auto ino = value.find("ino");
-  if ((dev == value.end()) != (ino == value.end())) return "dev and ino go together";
+  if ((dev == value.end()) != (ino == value.end())) return Refused("dev and ino go together");
   if (dev != value.end()) {
     if (!dev->is_number_unsigned() || !ino->is_number_unsigned())
-      return "dev and ino must be whole numbers";
+      return Refused("dev and ino must be whole numbers");
     scan::EntryIdentity identity;
     identity.device = dev->get<std::uint64_t>();
     identity.inode = ino->get<std::uint64_t>();
     const auto kind = value.find("kind");
     if (kind != value.end()) {
       const auto type = kind->is_string() ? KindFromName(kind->get<std::string>()) : std::nullopt;
-      if (!type) return "kind is not one of file, dir, symlink, other, unknown";
+      if (!type) return Refused("kind is not one of file, dir, symlink, other, unknown");
       identity.type = *type;
     }
     for (auto [key, time] : {std::pair{"mtime", &identity.modified}, {"btime", &identity.born}}) {
       const auto found = value.find(key);
       if (found == value.end()) continue;
-      if (!found->is_number_integer()) return std::string(key) + " is not a whole number";
+      if (!found->is_number_integer()) return Refused(std::string(key) + " is not a whole number");
       *time = found->get<std::int64_t>();
     }
     row.identity = identity;
   }
   const auto emptyFolder = value.find("empty_folder");
   if (emptyFolder != value.end()) {
-    if (!emptyFolder->is_boolean()) return "empty_folder is not true or false";
+    if (!emptyFolder->is_boolean()) return Refused("empty_folder is not true or false");
     row.emptyFolder = emptyFolder->get<bool>();
   }
   const auto size = value.find("size");
   if (size != value.end() && !size->is_null()) {
-    if (!size->is_number_unsigned()) return "size is not a whole number";
+    if (!size->is_number_unsigned()) return Refused("size is not a whole number");
     row.size = size->get<std::uint64_t>();
   }
   // A location's rows tidy their location after them, as they would straight after the scan.
@@ -149,7 +156,7 @@ std::optional<std::string> ParseJsonLine(std::string_view line, cleanup::Deletio
     if (const auto id = scan::RuleId::FromNumber(rule->get<std::int64_t>()))
       row.tidy = cleanup::TidyFor(*id, row.root);
   }
-  return std::nullopt;
+  return row;
 }
 
 // On Windows also C:\... and \\server\...; on POSIX a name may hold a backslash or a colon.
@@ -164,14 +171,15 @@ bool IsAbsolutePath(std::string_view path) {
 
 // A path of a plain list. Only absolute paths: they are reached from the top of the file system.
 // A trailing separator marks a folder to remove only while it is empty.
-std::optional<std::string> ParsePlainPath(std::string_view path, cleanup::DeletionRequest& row) {
-  if (!IsAbsolutePath(path)) return "not an absolute path";
+Result<cleanup::DeletionRequest, std::string> ParsePlainPath(std::string_view path) {
+  if (!IsAbsolutePath(path)) return Refused("not an absolute path");
+  cleanup::DeletionRequest row;
   while (path.size() > 1 && platform::IsSeparator(static_cast<NativeChar>(path.back()))) {
     path.remove_suffix(1);
     row.emptyFolder = true;
   }
   row.path = Utf8ToNative(path);
-  return std::nullopt;
+  return row;
 }
 
 }  // namespace
@@ -205,9 +213,9 @@ bool UnescapeTsvField(std::string_view field, std::string& out) {
   return true;
 }
 
-std::optional<std::string> ParseDeletionList(std::string_view text,
-                                             std::vector<cleanup::DeletionRequest>& rows) {
-  rows.clear();
+Result<std::vector<cleanup::DeletionRequest>, std::string> ParseDeletionList(
+    std::string_view text) {
+  std::vector<cleanup::DeletionRequest> rows;
   constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // as some editors save UTF-8
   if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark)
     text.remove_prefix(kByteOrderMark.size());
@@ -219,7 +227,8 @@ std::optional<std::string> ParseDeletionList(std::string_view text,
     if (line.empty()) continue;
     if (!kind) {
       if (line == "name,path,type,size")
-        return "this is a csv list; give a list printed with --format=tsv or --format=json";
+        return Refused(
+            "this is a csv list; give a list printed with --format=tsv or --format=json");
       // A tsv name may start with "{" too; only a line that parses is json. A tsv row starts with
       // a file name, which holds no separator, so it never looks like an absolute path.
       if (line.front() == '{' && nlohmann::json::accept(line))
@@ -227,19 +236,17 @@ std::optional<std::string> ParseDeletionList(std::string_view text,
       else
         kind = IsAbsolutePath(line) ? Kind::kPlain : Kind::kTsv;
     }
-    cleanup::DeletionRequest row;
-    auto error = *kind == Kind::kJson    ? ParseJsonLine(line, row)
-                 : *kind == Kind::kPlain ? ParsePlainPath(line, row)
-                                         : ParseTsvLine(line, row);
-    if (error) return LineError(i + 1, *error);
-    rows.push_back(std::move(row));
+    auto row = *kind == Kind::kJson    ? ParseJsonLine(line)
+               : *kind == Kind::kPlain ? ParsePlainPath(line)
+                                       : ParseTsvLine(line);
+    if (!row) return Refused(LineError(i + 1, row.error()));
+    rows.push_back(std::move(*row));
   }
-  return std::nullopt;
+  return rows;
 }
 
-std::optional<std::string> ParseNulPathList(std::string_view text,
-                                            std::vector<cleanup::DeletionRequest>& rows) {
-  rows.clear();
+Result<std::vector<cleanup::DeletionRequest>, std::string> ParseNulPathList(std::string_view text) {
+  std::vector<cleanup::DeletionRequest> rows;
   std::size_t number = 0;
   while (!text.empty()) {
     const std::size_t end = text.find('\0');
@@ -247,19 +254,17 @@ std::optional<std::string> ParseNulPathList(std::string_view text,
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     ++number;
     if (path.empty()) continue;
-    cleanup::DeletionRequest row;
-    if (auto error = ParsePlainPath(path, row))
-      return "path " + std::to_string(number) + ": " + *error;
-    rows.push_back(std::move(row));
+    auto row = ParsePlainPath(path);
+    if (!row) return Refused("path " + std::to_string(number) + ": " + row.error());
+    rows.push_back(std::move(*row));
   }
-  return std::nullopt;
+  return rows;
 }
 
-std::optional<std::string> ReadListText(const std::string& source, std::string& text,
-                                        std::size_t limit) {
-  text.clear();
+Result<std::string, std::string> ReadListText(const std::string& source, std::size_t limit) {
+  std::string text;
   std::FILE* in = source == "-" ? stdin : std::fopen(source.c_str(), "rb");
-  if (!in) return "cannot read " + source + ": " + std::strerror(errno);
+  if (!in) return Refused("cannot read " + source + ": " + std::strerror(errno));
   const std::string tooLarge =
       "list larger than " + std::to_string(limit / (1024 * 1024)) + " MiB: " + source;
   std::optional<std::string> error;
@@ -277,9 +282,9 @@ std::optional<std::string> ReadListText(const std::string& source, std::string& 
   } catch (const std::bad_alloc&) {
     error = "not enough memory to read the list " + source;
   }
-  if (in != stdin) std::fclose(in);
-  if (error) text.clear();
-  return error;
+  if (in != stdin) std::ignore = std::fclose(in);  // only read from: nothing to lose
+  if (error) return Refused(std::move(*error));
+  return text;
 }
 
 }  // namespace kelvo::cli

@@ -63,12 +63,12 @@ bool StartedForAnotherUser(const CleanOptions&) {
 int RunPrivilegedClean(const CleanOptions& options) {
   if (options.from.empty())
     return Refuse("started by pkexec, kelvo-cli cleans only a request given with --from");
-  std::string text;
-  if (auto error = ReadListText(options.from, text)) {
-    std::fprintf(stderr, "kelvo-cli: --from: %s\n", error->c_str());
+  const auto text = ReadListText(options.from);
+  if (!text) {
+    std::fprintf(stderr, "kelvo-cli: --from: %s\n", text.error().c_str());
     return kExitUsage;
   }
-  return RunPrivilegedClean(text, options, nullptr);
+  return RunPrivilegedClean(*text, options, nullptr);
 }
 
 int RunPrivilegedClean(std::string_view text, const CleanOptions& options,

@@ -59,11 +59,12 @@ void PrintSummary(const scan::JunkTally& tally) {
 }  // namespace
 
 int RunScanCommand(const ScanOptions& options) {
-  ResolvedScanOptions resolved;
-  if (auto error = ResolveScanOptions(options, resolved)) {
-    std::fprintf(stderr, "kelvo-cli: %s\n", error->c_str());
+  const auto resolvedOrError = ResolveScanOptions(options);
+  if (!resolvedOrError) {
+    std::fprintf(stderr, "kelvo-cli: %s\n", resolvedOrError.error().c_str());
     return kExitUsage;
   }
+  const ResolvedScanOptions& resolved = *resolvedOrError;
   OutputBuffer out(stdout);
   auto writer = MakeRowWriter(resolved.format, out);
   prepare::PreparedRun run(RunChoicesFor(options));

@@ -106,19 +106,19 @@ void AddScanOptions(CLI::App& command, ScanOptions& options, bool withFormat) {
                      "with --locations)");
 }
 
-std::optional<std::string> ParsePatternList(const std::string& text,
-                                            std::array<bool, scan::kPatternCount>& ticks) {
-  ticks.fill(false);
-  if (text == "none") return std::nullopt;
+Result<std::array<bool, scan::kPatternCount>, std::string> ParsePatternList(
+    const std::string& text) {
+  std::array<bool, scan::kPatternCount> ticks{};
+  if (text == "none") return ticks;
   if (text == "all") {
     ticks.fill(true);
-    return std::nullopt;
+    return ticks;
   }
   if (text == "recommended") {
     for (int k = 0; k < scan::kPatternCount; ++k)
       ticks[static_cast<std::size_t>(k)] =
           scan::kRecommendedPatterns[static_cast<std::size_t>(k)] == scan::Recommended::kTick;
-    return std::nullopt;
+    return ticks;
   }
   for (const std::string& part : SplitComma(text)) {
     int index = PatternIndexByName(part);
@@ -132,27 +132,28 @@ std::optional<std::string> ParsePatternList(const std::string& text,
       }
     }
     if (index < 0 || index >= scan::kPatternCount)
-      return "--patterns: '" + part + "' is not a pattern index 0-17 or name";
+      return Unexpected{"--patterns: '" + part + "' is not a pattern index 0-17 or name"};
     ticks[static_cast<std::size_t>(index)] = true;
   }
-  return std::nullopt;
+  return ticks;
 }
 
-std::optional<std::string> ParseSpecialList(const std::string& text, std::array<bool, 4>& ticks) {
-  ticks.fill(false);
-  if (text == "none") return std::nullopt;
+Result<std::array<bool, 4>, std::string> ParseSpecialList(const std::string& text) {
+  std::array<bool, 4> ticks{};
+  if (text == "none") return ticks;
   if (text == "all") {
     ticks.fill(true);
-    return std::nullopt;
+    return ticks;
   }
   static const std::array<std::string, 4> names = {"recent", "history", "cookies", "ie-cache"};
   for (const std::string& part : SplitComma(text)) {
     bool known = false;
     for (std::size_t i = 0; i < names.size(); ++i)
       if (part == names[i]) ticks[i] = known = true;
-    if (!known) return "--special: '" + part + "' is not one of recent,history,cookies,ie-cache";
+    if (!known)
+      return Unexpected{"--special: '" + part + "' is not one of recent,history,cookies,ie-cache"};
   }
-  return std::nullopt;
+  return ticks;
 }
 
 std::string LocationKeys() {
@@ -162,28 +163,29 @@ std::string LocationKeys() {
   return keys;
 }
 
-std::optional<std::string> ParseLocationList(const std::string& text, scan::LocationSet& wanted) {
-  wanted.reset();
-  if (text == "none") return std::nullopt;
+Result<scan::LocationSet, std::string> ParseLocationList(const std::string& text) {
+  scan::LocationSet wanted;
+  if (text == "none") return wanted;
   if (text == "all") {
     wanted.set();
-    return std::nullopt;
+    return wanted;
   }
   for (const std::string& part : SplitComma(text)) {
     const auto location = scan::LocationByKey(part);
-    if (!location) return "--locations: '" + part + "' is not one of " + LocationKeys();
+    if (!location) return Unexpected{"--locations: '" + part + "' is not one of " + LocationKeys()};
     wanted.set(static_cast<std::size_t>(*location));
   }
-  return std::nullopt;
+  return wanted;
 }
 
-std::optional<std::string> ResolveScanOptions(const ScanOptions& options,
-                                              ResolvedScanOptions& out) {
-  std::array<bool, scan::kPatternCount> patterns{};
-  if (auto error = ParsePatternList(options.patterns, patterns)) return error;
-  std::array<bool, 4> special{};
-  if (auto error = ParseSpecialList(options.special, special)) return error;
-  out.rules.reset();
+Result<ResolvedScanOptions, std::string> ResolveScanOptions(const ScanOptions& options) {
+  const auto patternTicks = ParsePatternList(options.patterns);
+  if (!patternTicks) return Unexpected{patternTicks.error()};
+  const auto specialTicks = ParseSpecialList(options.special);
+  if (!specialTicks) return Unexpected{specialTicks.error()};
+  const std::array<bool, scan::kPatternCount>& patterns = *patternTicks;
+  const std::array<bool, 4>& special = *specialTicks;
+  ResolvedScanOptions out;
   for (int k = 0; k < scan::kPatternCount; ++k)
     out.rules[static_cast<std::size_t>(k + 1)] = patterns[static_cast<std::size_t>(k)];
   out.rules[scan::kTempFolderRule] = options.temp;
@@ -194,21 +196,21 @@ std::optional<std::string> ResolveScanOptions(const ScanOptions& options,
 
   out.format = options.print0 ? OutputFormat::kPaths0 : FormatNamed(options.format);
 
-  if (auto error = ParseLocationList(options.locations, out.locations)) return error;
-  out.olderThanDays.reset();
+  auto locations = ParseLocationList(options.locations);
+  if (!locations) return Unexpected{locations.error()};
+  out.locations = *locations;
   if (options.olderThan >= 0) out.olderThanDays = options.olderThan;
 
-  out.roots.clear();
   if (options.roots.empty() && out.locations.none()) {
     for (const platform::Drive& d : platform::ListFixedDrives()) out.roots.push_back(d.key);
   } else {
     // With locations and no ROOT, only the locations are walked.
     for (const std::string& text : options.roots) {
-      if (text.empty()) return "ROOT: an empty text is not a folder";
+      if (text.empty()) return Unexpected<std::string>{"ROOT: an empty text is not a folder"};
       out.roots.push_back(platform::WithTrailingSeparator(Utf8ToNative(text)));
     }
   }
-  return std::nullopt;
+  return out;
 }
 
 }  // namespace kelvo::cli

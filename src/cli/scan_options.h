@@ -10,6 +10,7 @@
 #include "row_writer.h"
 #include "scan/junk_rules.h"
 #include "scan/location_finder.h"
+#include "text/result.h"
 
 namespace CLI {
 class App;
@@ -56,15 +57,18 @@ std::string RefuseEmpty(const std::string& value);
 // A CLI11 check: the reason a keep pattern can never match (see settings::PatternFlawOf), or "".
 std::string RefuseFlawedPattern(const std::string& pattern);
 
-// Turns the option texts into switches; returns an error message when one is not understood.
-std::optional<std::string> ResolveScanOptions(const ScanOptions& options, ResolvedScanOptions& out);
+// Turns the option texts into switches, or gives a message naming the one not understood.
+Result<ResolvedScanOptions, std::string> ResolveScanOptions(const ScanOptions& options);
 
-std::optional<std::string> ParsePatternList(const std::string& text,
-                                            std::array<bool, scan::kPatternCount>& ticks);
-std::optional<std::string> ParseSpecialList(const std::string& text, std::array<bool, 4>& ticks);
+// The patterns a --patterns text ticks ("all", "none", "recommended", or indices and names).
+Result<std::array<bool, scan::kPatternCount>, std::string> ParsePatternList(
+    const std::string& text);
+// The special kinds a --special text ticks, in the order recent, history, cookies, ie-cache.
+Result<std::array<bool, 4>, std::string> ParseSpecialList(const std::string& text);
 // Every location's key, comma-separated, in the table's order.
 std::string LocationKeys();
 
-std::optional<std::string> ParseLocationList(const std::string& text, scan::LocationSet& wanted);
+// The locations a --locations text names ("all", "none", or keys).
+Result<scan::LocationSet, std::string> ParseLocationList(const std::string& text);
 
 }  // namespace kelvo::cli

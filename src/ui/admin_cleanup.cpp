@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <tuple>
 
 #include "admin/admin_report.h"
 #include "admin/admin_request.h"
@@ -56,9 +57,10 @@ void AdminCleanup::Run(std::vector<std::size_t> positions, const std::vector<sca
   QStringList args;
   for (std::size_t i = 1; i < argv.size(); ++i) args << FromNative(argv[i]);
   process_.start(FromNative(argv[0]), args);
-  // Written and closed now; QProcess sends it as the child reads.
+  // Written and closed now; QProcess sends it as the child reads. The write only fails when the
+  // child did not start, which errorOccurred reports.
   const std::string text = admin::WriteAdminRequest(request);
-  process_.write(text.data(), static_cast<qint64>(text.size()));
+  std::ignore = process_.write(text.data(), static_cast<qint64>(text.size()));
   process_.closeWriteChannel();
 }
 

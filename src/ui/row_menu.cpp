@@ -3,14 +3,31 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "platform/native_path.h"
 #include "type_words.h"
 #include "ui_text.h"
 
 namespace kelvo::ui {
+namespace {
+
+RowMenu::FolderOpener& Opener() {
+  static RowMenu::FolderOpener opener = [](const QString& folder) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+  };
+  return opener;
+}
+
+}  // namespace
+
+RowMenu::FolderOpener RowMenu::SetFolderOpenerForTesting(FolderOpener opener) {
+  return std::exchange(Opener(), std::move(opener));
+}
 
 NativeString RowMenu::FolderOf(NativeString path) {
   return platform::ParentFolder(path);
@@ -39,8 +56,17 @@ RowMenu::RowMenu(ResultsModel& model, int displayRow, std::vector<int> selectedR
   QAction* open = addAction(tr("打开所在文件夹"));
   open->setObjectName("openFolder");
   open->setEnabled(!folder.empty());
-  connect(open, &QAction::triggered, this,
-          [folder] { QDesktopServices::openUrl(QUrl::fromLocalFile(ToQString(folder))); });
+  connect(open, &QAction::triggered, this, [folder, owner = QPointer<QWidget>(parent)] {
+    if (Opener()(ToQString(folder))) return;
+    // Nothing on the desktop took the folder: said, or the click would seem to do nothing.
+    auto* box =
+        new QMessageBox(QMessageBox::Warning, tr("打开所在文件夹"),
+                        tr("无法打开文件夹 %1:系统没有打开它的程序。").arg(ToQString(folder)),
+                        QMessageBox::Ok, owner);
+    box->setObjectName("openFolderError");
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+  });
 
   // The chosen rows' paths when this row is one of them, else this row's alone.
   if (std::find(selectedRows.begin(), selectedRows.end(), displayRow) == selectedRows.end())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMenu>
+#include <functional>
 #include <vector>
 
 #include "keep_list_dialog.h"
@@ -25,6 +26,11 @@ class RowMenu : public QMenu {
   static NativeString FolderOf(NativeString path);
   // What "复制路径" puts on the clipboard: the paths, one per line.
   const QString& CopiedText() const { return copied_; }
+
+  // Opens a folder in the desktop's file manager; false when nothing took it. The desktop's own
+  // by default; tests put theirs and get the one before back.
+  using FolderOpener = std::function<bool(const QString& folder)>;
+  static FolderOpener SetFolderOpenerForTesting(FolderOpener opener);
 
  private:
   void AddKeepEntries(const ResultRow& row, NativeString path, KeepListDialog* keepList);

@@ -8,9 +8,9 @@ namespace kelvo::ui::seams {
 void InstallComponents();
 NativeString SettingsFilePath();
 std::int16_t ReadTipsSwitch(const NativeString& path);
-std::error_code WriteIniValue(const NativeString& path, std::string_view section,
-                              std::string_view key, std::string_view value);
-std::error_code WriteBootCleanup();
+[[nodiscard]] std::error_code WriteIniValue(const NativeString& path, std::string_view section,
+                                            std::string_view key, std::string_view value);
+[[nodiscard]] std::error_code WriteBootCleanup();
 QString BootCleanupDoneBy();
 std::string ReadIniValue(const NativeString& path, std::string_view section, std::string_view key);
 std::unique_ptr<scan::PackageFilter> PackageFilter();

@@ -4,6 +4,7 @@
 
 #include "error_words.h"
 #include "scan/locations.h"
+#include "setting_write.h"
 #include "settings/settings_file.h"
 #include "skipped_failure.h"
 #include "type_words.h"
@@ -188,21 +189,20 @@ void SettingsDialog::SelectAll() {
 
 void SettingsDialog::SaveList() {
   const int count = list_->count();
-  const NativeString path = services_.settingsPath();
+  std::error_code firstFailure;
   for (int k = 0; k < count; ++k) {
     const std::string key = settings::PatternListKey(k);
     const bool ticked = list_->item(k)->checkState() == Qt::Checked;
-    try {
-      services_.writeIniValue(path, settings::kPatternListSection, key, ticked ? "1" : "0");
-    } catch (...) {
-      LogSkippedFailure("Writing a pattern switch");
-      // One entry failing does not stop the others.
-    }
+    // One entry failing does not stop the others; the user is told once, not for every entry.
+    const std::error_code ec =
+        WriteSetting(services_, settings::kPatternListSection, key, ticked ? "1" : "0");
+    if (ec && !firstFailure) firstFailure = ec;
   }
+  if (firstFailure) SaySettingNotSaved(services_, firstFailure, this);
 }
 
 void SettingsDialog::Write(std::string_view section, std::string_view key, bool on) {
-  services_.writeIniValue(services_.settingsPath(), section, key, on ? "1" : "0");
+  StoreSetting(services_, section, key, on ? "1" : "0", this);
 }
 
 void SettingsDialog::OnCheck1Clicked(bool ticked) {

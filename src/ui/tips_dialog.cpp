@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "setting_write.h"
 #include "settings/settings_file.h"
 #include "ui_fonts.h"
 #include "window_pictures.h"
@@ -40,8 +41,8 @@ TipsDialog::TipsDialog(const Services& services, QWidget* parent)
   check_->setGeometry(8, below, 150, 20);
   check_->setChecked(true);
   connect(check_, &QCheckBox::clicked, this, [this](bool ticked) {
-    services_.writeIniValue(services_.settingsPath(), settings::kShowSection, settings::kTipsKey,
-                            ticked ? "1" : "0");
+    // A failure is said in a message box; the box stays as clicked, only not remembered.
+    StoreSetting(services_, settings::kShowSection, settings::kTipsKey, ticked ? "1" : "0", this);
   });
 
   ok_ = new FlatButton(0, tr("确定"), this);

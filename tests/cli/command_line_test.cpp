@@ -2,6 +2,8 @@
 // as a program on trees made by the test.
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,11 +67,42 @@ TEST(CommandLine, EveryBadOptionIsNamedFirst) {
 }
 
 TEST(CommandLine, PatternsTakeNamesBesideIndexes) {
-  std::array<bool, scan::kPatternCount> byName{}, byIndex{};
-  ASSERT_FALSE(ParsePatternList("tmp,bak,chk,~*,??$,$$$", byName));
-  ASSERT_FALSE(ParsePatternList("0,3,4,17,14,11", byIndex));
-  EXPECT_EQ(byName, byIndex);
-  EXPECT_TRUE(ParsePatternList("TMP", byName));  // names are exact, as listed
+  const auto byName = ParsePatternList("tmp,bak,chk,~*,??$,$$$");
+  const auto byIndex = ParsePatternList("0,3,4,17,14,11");
+  ASSERT_TRUE(byName && byIndex);
+  EXPECT_EQ(*byName, *byIndex);
+  EXPECT_EQ(std::count(byName->begin(), byName->end(), true), 6);
+  const auto upper = ParsePatternList("TMP");  // names are exact, as listed
+  ASSERT_FALSE(upper);
+  EXPECT_EQ(upper.error(), "--patterns: 'TMP' is not a pattern index 0-17 or name");
+  EXPECT_FALSE(ParsePatternList("18"));
+  EXPECT_FALSE(ParsePatternList("1x"));
+}
+
+TEST(CommandLine, ResolvingGivesTheSwitchesOrTheFirstMessage) {
+  ScanOptions options;
+  options.patterns = "none";
+  options.special = "cookies";
+  options.locations = "none";
+  options.roots = {"/r"};
+  const auto resolved = ResolveScanOptions(options);
+  ASSERT_TRUE(resolved) << resolved.error();
+  EXPECT_EQ(resolved->roots, std::vector<NativeString>{AsciiToNative("/r/")});
+  EXPECT_TRUE(resolved->locations.none());
+  EXPECT_FALSE(resolved->olderThanDays);
+  EXPECT_TRUE(resolved->rules[scan::kRecentRule + 2]);
+  EXPECT_FALSE(resolved->rules[1]);
+
+  options.special = "cookies,crumbs";
+  EXPECT_EQ(ResolveScanOptions(options).error(),
+            "--special: 'crumbs' is not one of recent,history,cookies,ie-cache");
+  options.special = "none";
+  options.locations = "nowhere";
+  EXPECT_THAT(ResolveScanOptions(options).error(),
+              ::testing::StartsWith("--locations: 'nowhere' is not one of "));
+  options.locations = "none";
+  options.roots = {""};
+  EXPECT_EQ(ResolveScanOptions(options).error(), "ROOT: an empty text is not a folder");
 }
 
 TEST(CommandLine, Print0WritesPathsEndedByNul) {
@@ -94,8 +127,9 @@ TEST(CommandLine, JsonRowsEndWithALanguageFreeRuleName) {
 }
 
 TEST(PlainList, OnePathPerLineOrNulSeparated) {
-  std::vector<cleanup::DeletionRequest> rows;
-  ASSERT_FALSE(ParseDeletionList("/x/a b.tmp\r\n\n/x/tab\there\n/x/empty/\n", rows));
+  const auto plain = ParseDeletionList("/x/a b.tmp\r\n\n/x/tab\there\n/x/empty/\n");
+  ASSERT_TRUE(plain) << plain.error();
+  const auto& rows = plain.value();
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/x/a b.tmp");
   EXPECT_EQ(rows[1].path, "/x/tab\there");
@@ -105,13 +139,14 @@ TEST(PlainList, OnePathPerLineOrNulSeparated) {
   EXPECT_TRUE(rows[0].root.empty());  // walked from the top, like tsv rows
   EXPECT_FALSE(rows[0].identity);
 
-  ASSERT_FALSE(ParseNulPathList(std::string("/x/new\nline\0\0/x/b\0", 17), rows));
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[0].path, "/x/new\nline");
-  EXPECT_EQ(rows[1].path, "/x/b");
+  const auto nul = ParseNulPathList(std::string("/x/new\nline\0\0/x/b\0", 17));
+  ASSERT_TRUE(nul) << nul.error();
+  ASSERT_EQ(nul->size(), 2u);
+  EXPECT_EQ(nul->at(0).path, "/x/new\nline");
+  EXPECT_EQ(nul->at(1).path, "/x/b");
 
-  EXPECT_EQ(ParseDeletionList("/x/a\nrelative\n", rows), "line 2: not an absolute path");
-  EXPECT_EQ(ParseNulPathList(std::string("/x\0y", 4), rows), "path 2: not an absolute path");
+  EXPECT_EQ(ParseDeletionList("/x/a\nrelative\n").error(), "line 2: not an absolute path");
+  EXPECT_EQ(ParseNulPathList(std::string("/x\0y", 4)).error(), "path 2: not an absolute path");
 }
 
 TEST(PlainList, CleanDeletesThePathsSafely) {

@@ -16,6 +16,19 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
+// The message of a refused list, or "" for one that was read.
+template <typename T>
+std::string RefusalOf(const Result<T, std::string>& result) {
+  return result ? std::string() : result.error();
+}
+
+// The rows of a list that was read; a refused one fails the test.
+std::vector<cleanup::DeletionRequest> RowsOf(
+    const Result<std::vector<cleanup::DeletionRequest>, std::string>& list) {
+  EXPECT_EQ(RefusalOf(list), "");
+  return list ? *list : std::vector<cleanup::DeletionRequest>();
+}
+
 TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
   std::string out;
   for (std::string raw : {std::string("plain"), std::string("a\\b\tc\nd\re"), std::string("\\\\t"),
@@ -28,13 +41,12 @@ TEST(TsvUnescape, UndoesExactlyTheWritersEscapes) {
 }
 
 TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string text =
       "a.tmp\t/x/a.tmp\ttmp临时文件\t12\r\n"
       "\n"
       "b\\tc\t/x/b\\tc\\\\d\\n\tTemp临时文件\t\n"
       "e\t/x/e\t空文件夹\t\n";
-  ASSERT_FALSE(ParseDeletionList(text, rows));
+  const std::vector<cleanup::DeletionRequest> rows = RowsOf(ParseDeletionList(text));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/x/a.tmp");
   EXPECT_EQ(rows[0].size, 12u);
@@ -47,7 +59,6 @@ TEST(DeletionList, TsvRowsGiveThePathAndSizeOnly) {
 }
 
 TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string bad = "/r/bad\xff.tmp";
   const std::string text =
       R"({"name":"a.tmp","path":"/r/a.tmp","type":"t","size":3,"rule":1,"kind":"file",)"
@@ -60,7 +71,7 @@ TEST(DeletionList, JsonRowsGiveRootIdentityAndExactBytes) {
       R"({"name":"e","path":"/r/e","type":"t","size":null,"rule":20,"kind":"dir",)"
       R"("empty_folder":true,"root":"/r/","dev":1,"ino":3})"
       "\n";
-  ASSERT_FALSE(ParseDeletionList(text, rows));
+  const std::vector<cleanup::DeletionRequest> rows = RowsOf(ParseDeletionList(text));
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].path, "/r/a.tmp");
   EXPECT_EQ(rows[0].root, "/r/");
@@ -92,57 +103,52 @@ TEST(DeletionList, OnlyALocationsRuleNumberTidiesItsLocation) {
       {"26.0", "/t/Trash/files/", cleanup::Tidy::kNone},
   };
   for (const auto& [rule, root, tidy] : cases) {
-    std::vector<cleanup::DeletionRequest> rows;
     const std::string text = R"({"name":"a","path":")" + root +
                              R"(a","type":"t","size":1,"rule":)" + rule +
                              R"(,"kind":"file","root":")" + root +
                              R"("})"
                              "\n";
-    ASSERT_FALSE(ParseDeletionList(text, rows)) << text;
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].tidy, tidy) << rule << " " << root;
+    const auto rows = ParseDeletionList(text);
+    ASSERT_TRUE(rows) << text;
+    ASSERT_EQ(rows->size(), 1u);
+    EXPECT_EQ((*rows)[0].tidy, tidy) << rule << " " << root;
   }
 }
 
 TEST(DeletionList, WhatIsNotAListIsRefusedWithItsLine) {
-  std::vector<cleanup::DeletionRequest> rows;
-  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\t1\nonly two\tfields\n", rows), HasSubstr("line 2"));
-  EXPECT_THAT(*ParseDeletionList("a\t/a\\q\tt\t1\n", rows), HasSubstr("backslash"));
-  EXPECT_THAT(*ParseDeletionList("a\t/a\tt\tbig\n", rows), HasSubstr("size"));
-  EXPECT_THAT(*ParseDeletionList("name,path,type,size\r\na,/a,t,1\r\n", rows), HasSubstr("csv"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\"}\n{broken\n", rows), HasSubstr("line 2"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1}\n", rows), HasSubstr("ino"));
-  EXPECT_THAT(*ParseDeletionList("{\"path\":\"/a\",\"dev\":1,\"ino\":2,\"kind\":\"fifo\"}", rows),
-              HasSubstr("kind"));
-  EXPECT_THAT(*ParseDeletionList("{\"name\":\"a\"}\n", rows), HasSubstr("no path"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\tt\t1\nonly two\tfields\n")), HasSubstr("line 2"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\\q\tt\t1\n")), HasSubstr("backslash"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("a\t/a\tt\tbig\n")), HasSubstr("size"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("name,path,type,size\r\na,/a,t,1\r\n")),
+              HasSubstr("csv"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"path\":\"/a\"}\n{broken\n")), HasSubstr("line 2"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"path\":\"/a\",\"dev\":1}\n")), HasSubstr("ino"));
+  EXPECT_THAT(
+      RefusalOf(ParseDeletionList("{\"path\":\"/a\",\"dev\":1,\"ino\":2,\"kind\":\"fifo\"}")),
+      HasSubstr("kind"));
+  EXPECT_THAT(RefusalOf(ParseDeletionList("{\"name\":\"a\"}\n")), HasSubstr("no path"));
   // A tsv name may begin with a brace.
-  ASSERT_FALSE(ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n", rows));
-  EXPECT_EQ(rows[0].path, "/x/{a}.tmp");
+  EXPECT_EQ(RowsOf(ParseDeletionList("{a}.tmp\t/x/{a}.tmp\tt\t1\n")).at(0).path, "/x/{a}.tmp");
 }
 
 // An edited list must never show one path and delete another: the whole list is refused.
 TEST(DeletionList, PathsThatShowOneFileAndNameAnotherAreRefused) {
-  std::vector<cleanup::DeletionRequest> rows;
   const std::string ok = "{\"path\":\"/d/a.tmp\"}\n";
-  EXPECT_EQ(ParseDeletionList(ok + R"({"path":"/d/thesis.odt\u0000.tmp"})", rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(ok + R"({"path":"/d/thesis.odt\u0000.tmp"})")),
             "line 2: the path holds a NUL byte");
-  EXPECT_EQ(ParseDeletionList("a\t/d/thesis.odt\0.tmp\tt\t1\n"s, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList("a\t/d/thesis.odt\0.tmp\tt\t1\n"s)),
             "line 1: the path holds a NUL byte");
   const std::string other =
       R"({"path":"/d/a.tmp","path_base64":")" + text::Base64Encode("/d/b") + "\"}";
-  EXPECT_EQ(ParseDeletionList(ok + ok + other, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(ok + ok + other)),
             "line 3: path_base64 names another path than path");
   const std::string alone = R"({"path_base64":")" + text::Base64Encode("/d/b\xff") + "\"}";
-  EXPECT_EQ(ParseDeletionList(alone, rows).value_or(""),
+  EXPECT_EQ(RefusalOf(ParseDeletionList(alone)),
             "line 1: path_base64 names another path than path");
   // A leading byte-order mark, as some editors save UTF-8, is not part of the first row.
-  ASSERT_FALSE(ParseDeletionList("\xEF\xBB\xBF" + ok, rows));
-  EXPECT_EQ(rows.at(0).path, "/d/a.tmp");
-  ASSERT_FALSE(
-      ParseDeletionList("\xEF\xBB\xBF"
-                        "a\t/d/a\tt\t1\n",
-                        rows));
-  EXPECT_EQ(rows.at(0).path, "/d/a");
+  const std::string bom = "\xEF\xBB\xBF";
+  EXPECT_EQ(RowsOf(ParseDeletionList(bom + ok)).at(0).path, "/d/a.tmp");
+  EXPECT_EQ(RowsOf(ParseDeletionList(bom + "a\t/d/a\tt\t1\n")).at(0).path, "/d/a");
 }
 
 TEST(ListText, IsReadWholeUpToTheLimitAndRefusedBeyondItWithoutExhaustingMemory) {
@@ -150,17 +156,20 @@ TEST(ListText, IsReadWholeUpToTheLimitAndRefusedBeyondItWithoutExhaustingMemory)
   constexpr std::size_t kLimit = 1024 * 1024;
   const std::string atLimit(kLimit, 'x');
   tree.File("full", atLimit);
-  std::string text;
-  ASSERT_FALSE(ReadListText(tree.PathUtf8("full"), text, kLimit));
-  EXPECT_EQ(text, atLimit);
+  const auto full = ReadListText(tree.PathUtf8("full"), kLimit);
+  ASSERT_TRUE(full) << full.error();
+  EXPECT_EQ(*full, atLimit);
   tree.File("over", atLimit + "y");
-  EXPECT_EQ(ReadListText(tree.PathUtf8("over"), text, kLimit),
+  EXPECT_EQ(RefusalOf(ReadListText(tree.PathUtf8("over"), kLimit)),
             "list larger than 1 MiB: " + tree.PathUtf8("over"));
-  EXPECT_EQ(text, "");
   // A stream without end, given as FILE, stops at the limit as well.
-  EXPECT_EQ(ReadListText("/dev/zero", text, kLimit), "list larger than 1 MiB: /dev/zero");
-  EXPECT_THAT(ReadListText(tree.PathUtf8("missing"), text, kLimit),
-              ::testing::Optional(HasSubstr("cannot read")));
+  EXPECT_EQ(RefusalOf(ReadListText("/dev/zero", kLimit)), "list larger than 1 MiB: /dev/zero");
+  EXPECT_THAT(RefusalOf(ReadListText(tree.PathUtf8("missing"), kLimit)), HasSubstr("cannot read"));
+  // An empty file is an empty list, not a failure.
+  tree.File("empty", "");
+  const auto empty = ReadListText(tree.PathUtf8("empty"), kLimit);
+  ASSERT_TRUE(empty) << empty.error();
+  EXPECT_EQ(*empty, "");
 }
 
 }  // namespace

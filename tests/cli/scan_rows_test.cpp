@@ -1,9 +1,6 @@
 // kelvo-cli scan --format=tsv over the same tree on every platform: the rows differ only in the
-// separator. The tree is made with std::filesystem and holds only names every platform allows.
+// separator. The tree holds only names every platform allows.
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,57 +10,10 @@
 #include "platform/native_string.h"
 #include "row_writer.h"
 #include "support/run_process.h"
+#include "support/temp_tree.h"
 
 namespace kelvo::cli {
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path FromUtf8(const std::string& text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-std::string ToUtf8(const fs::path& path) {
-  const std::u8string s = path.u8string();
-  return std::string(s.begin(), s.end());
-}
-
-// A fresh folder outside any folder named temp (on Windows the temporary folder itself is called
-// Temp, which would make every entry a temp-folder hit).
-class ScratchTree {
- public:
-  ScratchTree() {
-    fs::path base = fs::temp_directory_path();
-    for (fs::path p = base; !p.empty() && p != p.root_path(); p = p.parent_path()) {
-      std::string name = ToUtf8(p.filename());
-      std::transform(name.begin(), name.end(), name.begin(), [](char c) {
-        return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-      });
-      if (name == "TEMP") base = p.parent_path();
-    }
-    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-    root_ = base / FromUtf8("kelvo-rows-" + std::to_string(stamp));
-    fs::create_directories(root_);
-  }
-  ~ScratchTree() {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
-  ScratchTree(const ScratchTree&) = delete;
-  ScratchTree& operator=(const ScratchTree&) = delete;
-
-  void File(const std::string& relative, const std::string& content) {
-    const fs::path p = root_ / FromUtf8(relative);
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << content;
-  }
-  void Dir(const std::string& relative) { fs::create_directories(root_ / FromUtf8(relative)); }
-  // The root as kelvo-cli is given it, without a trailing separator.
-  std::string RootUtf8() const { return ToUtf8(root_); }
-
- private:
-  fs::path root_;
-};
 
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
@@ -78,7 +28,7 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 TEST(ScanRows, SameRowsOnEveryPlatform) {
-  ScratchTree tree;
+  testing::TempTree tree;
   tree.File("a/x.TMP", "12");
   tree.File("a/report.tmp.txt", "1");
   tree.File("a/~DF12.TMP", "");
@@ -96,7 +46,7 @@ TEST(ScanRows, SameRowsOnEveryPlatform) {
   tree.Dir("e");
 
   const std::string sep(1, static_cast<char>(platform::kSeparator));
-  const std::string root = tree.RootUtf8() + sep;
+  const std::string root = tree.RootUtf8();
   // name, path below the root with "/" between components, type label, size.
   struct Row {
     std::string name, relative, label, size;
@@ -129,7 +79,7 @@ TEST(ScanRows, SameRowsOnEveryPlatform) {
   std::sort(want.begin(), want.end());
 
   auto r = testing::RunProcess(KELVO_CLI_PATH, {"scan", "--format=tsv", "--patterns=all", "--zero",
-                                                "--special=all", tree.RootUtf8()});
+                                                "--special=all", root.substr(0, root.size() - 1)});
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   // Listing order is the file system's own; the rows are compared as a set of lines.
   std::vector<std::string> got = Lines(r.out);

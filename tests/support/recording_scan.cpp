@@ -64,4 +64,16 @@ void RunScan(scan::ScanState& state, RecordingScan& scan, platform::FileSystem& 
   scan::RunScan(state, scan.Request(), scan, scan, fs, audit);
 }
 
+std::vector<cleanup::DeletionRequest> ScanForDeletion(RecordingScan& recorder,
+                                                      const std::vector<std::string>& roots) {
+  recorder.rows.clear();
+  recorder.driveKeys = roots;
+  scan::ScanState state;
+  RunScan(state, recorder, platform::NativeFileSystem());
+  std::vector<cleanup::DeletionRequest> requests;
+  for (auto it = recorder.rows.rbegin(); it != recorder.rows.rend(); ++it)
+    requests.push_back(cleanup::RequestFor(*it));
+  return requests;
+}
+
 }  // namespace kelvo::testing

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cleanup/deletion.h"
 #include "platform/file_system.h"
 #include "scan/driver.h"
 
@@ -48,5 +49,10 @@ class RecordingScan : public scan::ScanSink, public scan::RuleSource {
 // RunScan over the scan's own request, rules and sink.
 void RunScan(scan::ScanState& state, RecordingScan& scan, platform::FileSystem& fs,
              const scan::AuditFunction& audit = {});
+
+// Scans the folders (UTF-8) on the real file system with the recorder's options, its rows and
+// drives replaced, and gives the rows as deletion requests, the bottom of the list first.
+std::vector<cleanup::DeletionRequest> ScanForDeletion(RecordingScan& recorder,
+                                                      const std::vector<std::string>& roots);
 
 }  // namespace kelvo::testing

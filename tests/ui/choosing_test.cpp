@@ -1,6 +1,7 @@
 // Choosing rows and seeing where the junk is: the summary's bars (each file once, per kind and per
 // disk), ticking ranges and kinds, the filter, the row menu, the deletion report's list, the status
 // line's shortening, what a deletion freed, and the window's size.
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -8,6 +9,7 @@
 #include "fake_services.h"
 #include "freed_space.h"
 #include "main_window.h"
+#include "model_rows.h"
 #include "results_model.h"
 #include "results_view.h"
 #include "row_menu.h"
@@ -19,6 +21,7 @@
 #include "ui_text.h"
 
 using namespace kelvo;
+using kelvo::testing::Fill;
 
 namespace {
 
@@ -28,26 +31,7 @@ constexpr auto kZeroByte = scan::RuleId::Fixed(scan::kZeroByteRule);
 
 scan::JunkItem Item(const std::string& path, std::uint64_t size, scan::RuleId rule,
                     std::uint64_t device, std::uint64_t inode, const std::string& root = "/") {
-  scan::JunkItem item;
-  item.fullPath = Utf8ToNative(path);
-  item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
-  item.typeLabel = Utf8ToNative(rule == kZeroByte ? "零字节文件" : "tmp临时文件");
-  item.size = size;
-  item.bytesOnDisk = (size + 4095) / 4096 * 4096;
-  item.rule = rule;
-  item.root = Utf8ToNative(root);
-  item.identity.emplace();
-  item.identity->device = device;
-  item.identity->inode = inode;
-  item.identity->type = platform::EntryType::kFile;
-  return item;
-}
-
-void Fill(ui::ResultsModel& model, std::vector<scan::JunkItem> items) {
-  ui::TextNumbering labels, roots;
-  ui::RowBatch batch;
-  for (auto& item : items) batch.rows.push_back(ui::MakeRow(std::move(item), labels, roots, batch));
-  model.AppendBatch(std::move(batch));
+  return testing::MakeItem(path, size, rule, device, inode, {.root = root});
 }
 
 // Two disks; /a/x.tmp listed by *.tmp and as a zero-byte file (one file), /a/y.tmp, /b/z.bak.
@@ -277,6 +261,33 @@ class ChoosingTest : public QObject {
     QCOMPARE(ui::ToQString(ui::RowMenu::FolderOf(Utf8ToNative("/b/z.bak"))), QStringLiteral("/b"));
     QCOMPARE(ui::ToQString(ui::RowMenu::FolderOf(Utf8ToNative("/top"))), QStringLiteral("/"));
     QVERIFY(!alone.findChild<QMenu*>("keepMenu")->isEnabled());
+  }
+
+  // "打开所在文件夹" hands the row's folder to the desktop; a folder nothing opens is said with its
+  // path instead of the click seeming to do nothing.
+  void aFolderNothingOpensIsSaid() {
+    ui::ResultsModel model;
+    Fill(model, Mixed());  // shown first: /b/z.bak
+    QWidget window;
+    QStringList asked;
+    bool opens = true;
+    const ui::RowMenu::FolderOpener before =
+        ui::RowMenu::SetFolderOpenerForTesting([&](const QString& folder) {
+          asked << folder;
+          return opens;
+        });
+    ui::RowMenu menu(model, 0, {}, nullptr, &window);
+    menu.findChild<QAction*>("openFolder")->trigger();
+    QCOMPARE(asked, QStringList({"/b"}));
+    QVERIFY(window.findChildren<QMessageBox*>("openFolderError").isEmpty());
+    opens = false;
+    menu.findChild<QAction*>("openFolder")->trigger();
+    QCOMPARE(asked.size(), 2);
+    const auto boxes = window.findChildren<QMessageBox*>("openFolderError");
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0]->text().contains(QStringLiteral("无法打开文件夹 /b")));
+    boxes[0]->close();
+    ui::RowMenu::SetFolderOpenerForTesting(before);
   }
 
   void aRowsTooltipSaysWhatListedIt() {

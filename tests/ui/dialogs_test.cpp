@@ -1,8 +1,11 @@
 // The settings dialog and the tips dialog: texts, initial states, layout, and what each click
 // writes.
+#include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
+#include <QTimer>
 
 #include <unistd.h>
 
@@ -28,6 +31,43 @@ std::vector<bool> Ticks(const ui::SettingsDialog& d) {
   std::vector<bool> out;
   for (int k = 0; k < d.List1()->count(); ++k) out.push_back(d.PatternTicked(k));
   return out;
+}
+
+// Closes the modal window that is active once the event loop runs, and keeps its text: a message
+// box that waited for an answer would otherwise hold the test.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    QTimer::singleShot(0, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        seen_ = true;
+        name_ = box->objectName();
+        text_ = box->text();
+        box->close();
+      }
+    });
+  }
+  bool Seen() const { return seen_; }
+  const QString& Name() const { return name_; }
+  const QString& Text() const { return text_; }
+
+ private:
+  bool seen_ = false;
+  QString name_, text_;
+};
+
+int MessageBoxesOver(const QWidget& w, const char* name) {
+  return static_cast<int>(w.findChildren<QMessageBox*>(name).size());
+}
+
+// The settings file at a place where it cannot be written: its folder's path passes through a
+// file. Root too is refused, whatever the permissions.
+ui::Services ServicesWithUnwritableSettings(testing::TempTree& dir) {
+  dir.File("blocker", "not a folder");
+  qputenv("KELVO_SETTINGS_FILE", QByteArray::fromStdString(dir.PathUtf8("blocker/setting.ini")));
+  ui::Services services = ui::DefaultServices();
+  qunsetenv("KELVO_SETTINGS_FILE");
+  return services;
 }
 
 const std::vector<bool> kRecommended = {true,  true,  true,  true,  true,  false,
@@ -252,6 +292,8 @@ class DialogsTest : public QObject {
     QCOMPARE(settings::ReadTipsSwitch(ini), std::int16_t(0));
     t.Check1()->click();
     QCOMPARE(settings::ReadTipsSwitch(ini), std::int16_t(1));
+    QCOMPARE(MessageBoxesOver(d, "settingWriteError") + MessageBoxesOver(t, "settingWriteError"),
+             0);
   }
 
   // A settings file that cannot be read is said in the keep-list dialog and blocks deletions; a
@@ -307,6 +349,90 @@ class DialogsTest : public QObject {
     QVERIFY(d.KeepList()->Entries()->item(1)->text().endsWith(QStringLiteral("**/node_modules")));
     QVERIFY(options.KeepListNow()->Covers(Utf8ToNative("/src/node_modules/x/y.tmp")));
     QVERIFY(!options.KeepListNow()->Covers(Utf8ToNative("/src/disc.iso")));
+  }
+
+  // A click whose value cannot be stored still applies to this run, and the user is told which
+  // file could not be written and why; the dialog stays usable.
+  void aFailedSettingsWriteIsSaidWithTheFileAndTheReason() {
+    testing::TempTree dir;
+    const ui::Services services = ServicesWithUnwritableSettings(dir);
+    ui::LiveOptions options;
+    ui::SettingsDialog d(options, services);
+    d.show();
+    QCOMPARE(MessageBoxesOver(d, "settingWriteError"), 0);  // nothing written yet
+    {
+      ModalCloser closer;
+      d.Check(2)->click();
+      QTRY_VERIFY(closer.Seen());
+      QCOMPARE(closer.Name(), QStringLiteral("settingWriteError"));
+      QVERIFY(closer.Text().contains(QString::fromStdString(dir.PathUtf8("blocker/setting.ini"))));
+      QVERIFY(closer.Text().contains(QStringLiteral("路径中有一项不是文件夹")));
+    }
+    QTRY_COMPARE(MessageBoxesOver(d, "settingWriteError"), 0);  // closed and discarded
+    QVERIFY(!d.Check(2)->isChecked());
+    QVERIFY(!options.TempFolders());
+    QVERIFY(d.isVisible());
+    {
+      ModalCloser closer;
+      d.TrashCheck()->click();
+      QTRY_VERIFY(closer.Seen());
+      QCOMPARE(closer.Name(), QStringLiteral("settingWriteError"));
+    }
+    QVERIFY(d.TrashCheck()->isChecked() && options.Trash());
+    QVERIFY(!QFileInfo::exists(QString::fromStdString(dir.PathUtf8("blocker/setting.ini"))));
+  }
+
+  // "确定所选" still tries all 18 entries, and says the failure once.
+  void aFailedPatternListSaveIsSaidOnce() {
+    auto log = std::make_shared<ServiceLog>();
+    FakeSetup unwritable;
+    unwritable.writeResult = std::make_error_code(std::errc::read_only_file_system);
+    const ui::Services services = testing::MakeFakeServices(log, unwritable);
+    ui::LiveOptions options;
+    ui::SettingsDialog d(options, services);
+    d.Button(13)->click();
+    QCOMPARE(log->writes.size(), 18u);
+    QCOMPARE(MessageBoxesOver(d, "settingWriteError"), 1);
+    auto* box = d.findChild<QMessageBox*>("settingWriteError");
+    QVERIFY(box->text().contains(QStringLiteral("/nonexistent/setting.ini")));
+    QVERIFY(box->text().contains(QStringLiteral("文件系统是只读的")));
+    QVERIFY(box->isVisible() && box->windowModality() == Qt::WindowModal);
+    box->close();
+    QCOMPARE(Ticks(d), kRecommended);  // the ticks are as they were
+  }
+
+  void aSuccessfulWriteSaysNothing() {
+    auto log = std::make_shared<ServiceLog>();
+    const ui::Services services = testing::MakeFakeServices(log, {});
+    ui::LiveOptions options;
+    ui::SettingsDialog d(options, services);
+    d.Button(13)->click();
+    d.Check(2)->click();
+    d.TrashCheck()->click();
+    QCOMPARE(MessageBoxesOver(d, "settingWriteError"), 0);
+    ui::TipsDialog t(services);
+    t.setAttribute(Qt::WA_DeleteOnClose, false);
+    t.Check1()->click();
+    QCOMPARE(MessageBoxesOver(t, "settingWriteError"), 0);
+  }
+
+  void aFailedTipsWriteIsSaidAndTheDialogStaysUsable() {
+    testing::TempTree dir;
+    const ui::Services services = ServicesWithUnwritableSettings(dir);
+    QPointer<ui::TipsDialog> d = new ui::TipsDialog(services);
+    d->show();
+    {
+      ModalCloser closer;
+      d->Check1()->click();
+      QTRY_VERIFY(closer.Seen());
+      QCOMPARE(closer.Name(), QStringLiteral("settingWriteError"));
+      QVERIFY(closer.Text().contains(QString::fromStdString(dir.PathUtf8("blocker/setting.ini"))));
+      QVERIFY(closer.Text().contains(QStringLiteral("路径中有一项不是文件夹")));
+    }
+    QVERIFY(!d->Check1()->isChecked());
+    QVERIFY(d->isVisible());  // the tips stay until "确定"
+    d->OkButton()->click();
+    QTRY_VERIFY(d.isNull());
   }
 
   void tipsOkWithoutTouchingWritesNothing() {

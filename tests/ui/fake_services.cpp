@@ -15,13 +15,13 @@ ui::Services MakeFakeServices(std::shared_ptr<ServiceLog> log, FakeSetup setup) 
     log->Add("tips");
     return setup.tipsSwitch;
   };
-  s.writeIniValue = [log](const NativeString&, std::string_view section, std::string_view key,
-                          std::string_view value) {
+  s.writeIniValue = [log, setup](const NativeString&, std::string_view section,
+                                 std::string_view key, std::string_view value) {
     std::lock_guard lock(log->mutex);
     log->calls << QString::fromStdString("write " + std::string(section) + "/" + std::string(key) +
                                          "=" + std::string(value));
     log->writes.push_back({std::string(section), std::string(key), std::string(value)});
-    return std::error_code();
+    return setup.writeResult;
   };
   s.writeBootCleanup = [log, setup] {
     log->Add("boot");

@@ -31,6 +31,7 @@ struct FakeSetup {
   std::vector<platform::Drive> drives;
   std::int16_t tipsSwitch = 0;
   std::error_code bootResult;
+  std::error_code writeResult;  // of every settings write, which is still recorded
   bool throwOnInstall = false;
   cleanup::DeletionOutcome deleteOutcome =
       cleanup::DeletionOutcome::kDeleted;  // a failure: no permission

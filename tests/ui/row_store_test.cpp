@@ -4,12 +4,14 @@
 #include <QTest>
 #include <random>
 
+#include "model_rows.h"
 #include "results_model.h"
 #include "scan/junk_rules.h"
 #include "scan/junk_tally.h"
 #include "ui_text.h"
 
 using namespace kelvo;
+using kelvo::testing::Fill;
 
 namespace {
 
@@ -18,32 +20,13 @@ constexpr auto kBak = scan::RuleId::Fixed(4);
 constexpr auto kZeroByte = scan::RuleId::Fixed(scan::kZeroByteRule);
 constexpr auto kTempFolder = scan::RuleId::Fixed(scan::kTempFolderRule);
 
+// Device 1 is the disk "/a/", any other "/b/".
 scan::JunkItem Item(const std::string& path, std::uint64_t size, scan::RuleId rule,
                     std::uint64_t device, std::uint64_t inode, std::uint32_t links = 1,
                     bool identified = true) {
-  scan::JunkItem item;
-  item.fullPath = Utf8ToNative(path);
-  item.fileName = Utf8ToNative(path.substr(path.rfind('/') + 1));
-  item.typeLabel = Utf8ToNative("tmp临时文件");
-  item.size = size;
-  item.bytesOnDisk = (size + 4095) / 4096 * 4096;
-  item.rule = rule;
-  item.links = links;
-  item.root = Utf8ToNative(device == 1 ? "/a/" : "/b/");
-  if (identified) {
-    item.identity.emplace();
-    item.identity->device = device;
-    item.identity->inode = inode;
-    item.identity->type = platform::EntryType::kFile;
-  }
-  return item;
-}
-
-void Fill(ui::ResultsModel& model, std::vector<scan::JunkItem> items) {
-  static ui::TextNumbering labels, roots;
-  ui::RowBatch batch;
-  for (auto& item : items) batch.rows.push_back(ui::MakeRow(std::move(item), labels, roots, batch));
-  model.AppendBatch(std::move(batch));
+  return testing::MakeItem(
+      path, size, rule, device, inode,
+      {.root = device == 1 ? "/a/" : "/b/", .links = links, .identified = identified});
 }
 
 // The tally the core counts for the command line, made afresh from the list's rows.

@@ -586,6 +586,21 @@
         <source>所在文件夹: %1</source>
         <translation>Its folder: %1</translation>
     </message>
+    <message>
+        <source>无法打开文件夹 %1:系统没有打开它的程序。</source>
+        <translation>The folder %1 could not be opened: the system has no program to open it.</translation>
+    </message>
+</context>
+<context>
+    <name>kelvo::ui::SettingWrite</name>
+    <message>
+        <source>保存设置</source>
+        <translation>Save settings</translation>
+    </message>
+    <message>
+        <source>设置未能保存到 %1:%2。</source>
+        <translation>The settings could not be saved to %1: %2.</translation>
+    </message>
 </context>
 <context>
     <name>kelvo::ui::SettingsDialog</name>

@@ -32,19 +32,12 @@ using testing::TempTree;
 class DeletionTest : public ::testing::Test {
  protected:
   DeletionTest() {
-    controls.patterns[0] = true;  // *.tmp
+    recorder.patterns[0] = true;  // *.tmp
   }
 
   // Scans root (a folder of the tree) and returns the rows, bottom of the list first.
   std::vector<DeletionRequest> Scan(const std::string& relativeRoot = "") {
-    controls.rows.clear();
-    controls.driveKeys = {tree.Path(relativeRoot)};
-    scan::ScanState state;
-    testing::RunScan(state, controls, platform::NativeFileSystem());
-    std::vector<DeletionRequest> rows;
-    for (auto it = controls.rows.rbegin(); it != controls.rows.rend(); ++it)
-      rows.push_back(RequestFor(*it));
-    return rows;
+    return testing::ScanForDeletion(recorder, {tree.PathUtf8(relativeRoot)});
   }
 
   const DeletionRequest& Row(const std::vector<DeletionRequest>& rows, const std::string& path) {
@@ -56,7 +49,7 @@ class DeletionTest : public ::testing::Test {
 
   TempTree tree;
   TempTree outside;
-  RecordingScan controls;
+  RecordingScan recorder;
 };
 
 std::vector<DeletionOutcome> Outcomes(const std::vector<DeletionResult>& results) {
@@ -167,7 +160,7 @@ TEST_F(DeletionTest, AFolderRowIsNeverDeletedUnlessAnEmptyFolderRowStillEmpty) {
   tree.Dir("empty");
   tree.Dir("filled-later");
   tree.Dir("became-file");
-  controls.check3 = true;
+  recorder.check3 = true;
   auto rows = Scan();
   const auto& folderRow = Row(rows, tree.Path(".hidden.tmp"));
   EXPECT_FALSE(folderRow.emptyFolder);
@@ -218,7 +211,7 @@ TEST_F(DeletionTest, VanishedEntriesAndDuplicateRowsCountAsAlreadyGone) {
   tree.File("gone.tmp");
   tree.File("gone-folder/x.tmp");
   tree.File("temp/twice.tmp", "1234");  // reported by the *.tmp rule and the temp folder rule
-  controls.check2 = true;
+  recorder.check2 = true;
   auto rows = Scan();
   ASSERT_EQ(rows.size(), 4u);
   ASSERT_EQ(::unlink(tree.Path("gone.tmp").c_str()), 0);

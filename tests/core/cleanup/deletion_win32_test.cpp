@@ -21,18 +21,11 @@ using testing::TempTree;
 
 class DeletionWin32Test : public ::testing::Test {
  protected:
-  DeletionWin32Test() { controls.patterns[0] = true; }  // *.tmp
+  DeletionWin32Test() { recorder.patterns[0] = true; }  // *.tmp
 
   // Scans the tree and returns the rows, bottom of the list first.
   std::vector<DeletionRequest> Scan(const std::string& relativeRoot = "") {
-    controls.rows.clear();
-    controls.driveKeys = {tree.PathUtf8(relativeRoot)};
-    scan::ScanState state;
-    testing::RunScan(state, controls, platform::NativeFileSystem());
-    std::vector<DeletionRequest> rows;
-    for (auto it = controls.rows.rbegin(); it != controls.rows.rend(); ++it)
-      rows.push_back(RequestFor(*it));
-    return rows;
+    return testing::ScanForDeletion(recorder, {tree.PathUtf8(relativeRoot)});
   }
   DeletionRequest Row(const std::vector<DeletionRequest>& rows, const std::string& relative) {
     for (const auto& r : rows)
@@ -45,7 +38,7 @@ class DeletionWin32Test : public ::testing::Test {
   }
 
   TempTree tree;
-  RecordingScan controls;
+  RecordingScan recorder;
 };
 
 TEST_F(DeletionWin32Test, ReadOnlyHiddenAndSystemFilesAreDeleted) {
@@ -145,8 +138,8 @@ TEST_F(DeletionWin32Test, PathsLongerThanMaxPathAreDeleted) {
 }
 
 TEST_F(DeletionWin32Test, AnEmptyFolderRowRemovesTheFolderOnlyWhileItIsEmpty) {
-  controls.patterns[0] = false;
-  controls.check3 = true;  // zero-byte files and empty folders
+  recorder.patterns[0] = false;
+  recorder.check3 = true;  // zero-byte files and empty folders
   tree.Dir("empty");
   tree.Dir("filled later");
   auto rows = Scan();

@@ -30,8 +30,8 @@ class TrashTest : public ::testing::Test {
   TrashTest() {
     if (const char* old = std::getenv("XDG_DATA_HOME")) oldDataHome_ = old;
     ::setenv("XDG_DATA_HOME", data.root().c_str(), 1);
-    controls.patterns[0] = true;  // *.tmp
-    controls.check2 = true;       // everything in temp folders
+    recorder.patterns[0] = true;  // *.tmp
+    recorder.check2 = true;       // everything in temp folders
   }
   ~TrashTest() override {
     for (auto it = mounts_.rbegin(); it != mounts_.rend(); ++it) ::umount2(it->c_str(), MNT_DETACH);
@@ -42,15 +42,9 @@ class TrashTest : public ::testing::Test {
   }
 
   std::vector<DeletionRequest> Scan(const std::vector<std::string>& relativeRoots = {""}) {
-    controls.rows.clear();
-    controls.driveKeys.clear();
-    for (const std::string& r : relativeRoots) controls.driveKeys.push_back(tree.Path(r));
-    scan::ScanState state;
-    testing::RunScan(state, controls, platform::NativeFileSystem());
-    std::vector<DeletionRequest> rows;
-    for (auto it = controls.rows.rbegin(); it != controls.rows.rend(); ++it)
-      rows.push_back(RequestFor(*it));
-    return rows;
+    std::vector<std::string> roots;
+    for (const std::string& r : relativeRoots) roots.push_back(tree.PathUtf8(r));
+    return testing::ScanForDeletion(recorder, roots);
   }
 
   bool Mount(const std::string& relative, unsigned long flags = 0) {
@@ -68,7 +62,7 @@ class TrashTest : public ::testing::Test {
 
   TempTree data;  // $XDG_DATA_HOME, on the same file system as the tree
   TempTree tree;
-  testing::RecordingScan controls;
+  testing::RecordingScan recorder;
   const std::string uid = std::to_string(::geteuid());
 
  private:

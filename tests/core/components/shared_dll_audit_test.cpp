@@ -111,14 +111,14 @@ Result<std::unique_ptr<RegistryKey>, RegistryStatus> FaultyRegistry::OpenKey(
   return std::unique_ptr<RegistryKey>(std::make_unique<FaultyKey>(*this, std::move(*key)));
 }
 
-std::vector<std::string> Paths(const testing::RecordingScan& controls) {
+std::vector<std::string> Paths(const testing::RecordingScan& recorder) {
   std::vector<std::string> out;
-  for (const auto& row : controls.rows) out.push_back(NativeToUtf8(row.fullPath));
+  for (const auto& row : recorder.rows) out.push_back(NativeToUtf8(row.fullPath));
   return out;
 }
 
 struct AuditRun {
-  CountingSink controls;
+  CountingSink recorder;
   AuditSummary summary;
   int openAfter = 0;
 };
@@ -130,7 +130,7 @@ AuditRun Audit(const std::string& valueLines,
   FaultyRegistry registry(*inner);
   if (setUp) setUp(registry);
   AuditRun run;
-  run.summary = AuditSharedDlls(run.controls, registry, sizes);
+  run.summary = AuditSharedDlls(run.recorder, registry, sizes);
   run.openAfter = registry.openNow;
   return run;
 }
@@ -147,11 +147,11 @@ TEST(SharedDllAudit, ACountOfZeroGivesOneRowAndACountAboveNone) {
       "\"C:\\\\Program Files\\\\\\x6f14\\x793a\\\\gone.ocx\"=dword:00000000\n"
       "\"C:\\\\negative.dll\"=dword:ffffffff\n",
       {}, sizes);
-  EXPECT_THAT(run.controls.RowTexts(),
+  EXPECT_THAT(run.recorder.RowTexts(),
               ElementsAre("0|orphan.dll|C:\\windows\\system32\\orphan.dll|冗余的DLL或组件文件|4096",
                           "0|NOSLASH.DLL|NOSLASH.DLL|冗余的DLL或组件文件|",
                           "0|gone.ocx|C:\\Program Files\\演示\\gone.ocx|冗余的DLL或组件文件|"));
-  for (const auto& row : run.controls.rows) {
+  for (const auto& row : run.recorder.rows) {
     EXPECT_TRUE(row.rule.IsAudit());
     EXPECT_TRUE(row.root.empty());
     EXPECT_FALSE(row.identity);
@@ -169,27 +169,27 @@ TEST(SharedDllAudit, TheJunkCountShowsTheRowCountAfterEveryAttempt) {
     lines += "\"C:\\\\f" + std::to_string(i) + ".dll\"=dword:0000000" +
              std::string(i == 2 || i == 5 || i == 9 ? "0" : "1") + "\n";
   auto inner = RegistryOf(SharedDllsFile(lines));
-  CountingSink controls;
-  controls.RowFound({});  // a row the scan found before
-  AuditSharedDlls(controls, *inner, {});
-  EXPECT_THAT(Paths(controls), ElementsAre("", "C:\\f2.dll", "C:\\f5.dll", "C:\\f9.dll"));
+  CountingSink recorder;
+  recorder.RowFound({});  // a row the scan found before
+  AuditSharedDlls(recorder, *inner, {});
+  EXPECT_THAT(Paths(recorder), ElementsAre("", "C:\\f2.dll", "C:\\f5.dll", "C:\\f9.dll"));
   // Ten entries and the attempt that found no more: the row count each time, never one more.
-  EXPECT_THAT(controls.counts, ElementsAre(1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4));
-  EXPECT_EQ(controls.junkCount, controls.rows.size());
+  EXPECT_THAT(recorder.counts, ElementsAre(1, 1, 2, 2, 2, 3, 3, 3, 3, 4, 4));
+  EXPECT_EQ(recorder.junkCount, recorder.rows.size());
 }
 
 TEST(SharedDllAudit, AnEmptyTableSetsTheCountOnceAndAMissingOneNotAtAll) {
   AuditRun empty = Audit("");
-  EXPECT_THAT(empty.controls.rows, IsEmpty());
-  EXPECT_THAT(empty.controls.counts, ElementsAre(0));
+  EXPECT_THAT(empty.recorder.rows, IsEmpty());
+  EXPECT_THAT(empty.recorder.counts, ElementsAre(0));
 
   auto inner = RegistryOf(
       "WINE REGISTRY Version 2\n\n[Software\\\\Microsoft\\\\Windows\\\\CurrentVersion] 1\n");
-  CountingSink controls;
-  AuditSummary summary = AuditSharedDlls(controls, *inner, {});
+  CountingSink recorder;
+  AuditSummary summary = AuditSharedDlls(recorder, *inner, {});
   EXPECT_EQ(summary.notOpened, RegistryStatus::kNotFound);
-  EXPECT_THAT(controls.counts, IsEmpty());
-  EXPECT_THAT(controls.rows, IsEmpty());
+  EXPECT_THAT(recorder.counts, IsEmpty());
+  EXPECT_THAT(recorder.rows, IsEmpty());
 }
 
 TEST(SharedDllAudit, LongNamesAndLargeDataDoNotEndTheEnumeration) {
@@ -201,10 +201,10 @@ TEST(SharedDllAudit, LongNamesAndLargeDataDoNotEndTheEnumeration) {
   AuditRun run =
       Audit("\"" + longName + "\"=dword:00000000\n" + "\"C:\\\\big.dll\"=" + bigData + "\n" + "\"" +
             longest + "\"=dword:00000000\n" + "\"C:\\\\last.dll\"=dword:00000000\n");
-  EXPECT_THAT(Paths(run.controls),
+  EXPECT_THAT(Paths(run.recorder),
               ElementsAre("C:\\" + std::string(300, 'n') + ".dll", "C:\\big.dll",
                           "C:\\" + std::string(16370, 'm') + ".dll", "C:\\last.dll"));
-  EXPECT_EQ(NativeToUtf8(run.controls.rows[0].fileName), std::string(300, 'n') + ".dll");
+  EXPECT_EQ(NativeToUtf8(run.recorder.rows[0].fileName), std::string(300, 'n') + ".dll");
   EXPECT_EQ(run.summary.examined, 4u);
   EXPECT_EQ(run.summary.unreadable, 0u);
 }
@@ -217,7 +217,7 @@ TEST(SharedDllAudit, AnEntryTooLargeOrUnreadableIsSkippedNotTheRest) {
         "\"C:\\\\a.dll\"=dword:00000000\n"
         "\"C:\\\\b.dll\"=dword:00000000\n",
         [&](FaultyRegistry& r) { (tooLarge ? r.tooLargeAt : r.unreadableAt) = 0; });
-    EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\b.dll")) << tooLarge;
+    EXPECT_THAT(Paths(run.recorder), ElementsAre("C:\\b.dll")) << tooLarge;
     EXPECT_EQ(run.summary.examined, tooLarge ? 1u : 2u);
     EXPECT_EQ(run.summary.unreadable, 1u);
     EXPECT_EQ(run.summary.redundant, 1u);
@@ -232,7 +232,7 @@ TEST(SharedDllAudit, AFailingEnumerationEndsTheAuditAndClosesTheKey) {
       "\"C:\\\\a.dll\"=dword:00000000\n"
       "\"C:\\\\b.dll\"=dword:00000000\n",
       [](FaultyRegistry& r) { r.failEnumAt = 1; });
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\a.dll"));
+  EXPECT_THAT(Paths(run.recorder), ElementsAre("C:\\a.dll"));
   EXPECT_EQ(run.summary.endStatus, RegistryStatus::kCorrupt);
   EXPECT_EQ(run.openAfter, 0);
 }
@@ -246,7 +246,7 @@ TEST(SharedDllAudit, BinaryCountsReadTheirFirstFourBytesLittleEndian) {
       "\"C:\\\\zero2.dll\"=hex:00,00\n"
       "\"C:\\\\two2.dll\"=hex:02,00\n"
       "\"C:\\\\nobytes.dll\"=hex:\n");
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\zero8.dll", "C:\\zero4.dll", "C:\\zero2.dll"));
+  EXPECT_THAT(Paths(run.recorder), ElementsAre("C:\\zero8.dll", "C:\\zero4.dll", "C:\\zero2.dll"));
   EXPECT_EQ(run.summary.unreadable, 1u);
 }
 
@@ -265,7 +265,7 @@ TEST(SharedDllAudit, TextCountsAreReadAsNumbersAndOthersAreNeverListed) {
       "\"C:\\\\big-endian.dll\"=hex(5):00,00,00,00\n"
       "\"C:\\\\none.dll\"=hex(0):00,00,00,00\n"
       "\"C:\\\\after.dll\"=dword:00000001\n");
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\t0.dll", "C:\\spaces.dll", "C:\\fraction.dll",
+  EXPECT_THAT(Paths(run.recorder), ElementsAre("C:\\t0.dll", "C:\\spaces.dll", "C:\\fraction.dll",
                                                "C:\\hex.dll", "C:\\expand.dll"));
   EXPECT_EQ(run.summary.unreadable, 6u);  // two texts that are not numbers, four other types
 }
@@ -285,12 +285,12 @@ TEST(SharedDllAudit, AnUnreadableEntryIsNotJudgedByThePreviousOne) {
                    {"C:\\datafails.dll", RegistryStatus::kAccessDenied},
                    {"C:\\huge.dll", RegistryStatus::kMoreData}};
   });
-  EXPECT_THAT(Paths(run.controls), ElementsAre("C:\\zero.dll"));
+  EXPECT_THAT(Paths(run.recorder), ElementsAre("C:\\zero.dll"));
   EXPECT_EQ(run.summary.unreadable, 5u);
   EXPECT_EQ(run.openAfter, 0);  // also the keys of the failed queries
 
   AuditRun denied = Audit(lines, [](FaultyRegistry& r) { r.denyReopens = true; });
-  EXPECT_THAT(denied.controls.rows, IsEmpty());
+  EXPECT_THAT(denied.recorder.rows, IsEmpty());
   EXPECT_EQ(denied.summary.unreadable, 7u);
   EXPECT_EQ(denied.openAfter, 0);
 }
@@ -301,26 +301,26 @@ TEST(SharedDllAudit, RunsAtTheEndOfAStoppedScanAndAddsItsRowsAfterTheScanRows) {
   root.AddFile("a.tmp");
   root.AddFile("b.tmp");
   auto registry = RegistryOf(SharedDllsFile("\"C:\\\\x.dll\"=dword:00000000\n"));
-  CountingSink controls;
-  controls.TickAllPatterns(true);
-  controls.driveKeys = {"/d/"};
-  controls.check4 = true;
+  CountingSink recorder;
+  recorder.TickAllPatterns(true);
+  recorder.driveKeys = {"/d/"};
+  recorder.check4 = true;
   scan::ScanState state;
-  controls.onTick = [&](int) { state.SetFlags(scan::kFlagFalse); };  // stop at the first entry
-  testing::RunScan(state, controls, fs,
+  recorder.onTick = [&](int) { state.SetFlags(scan::kFlagFalse); };  // stop at the first entry
+  testing::RunScan(state, recorder, fs,
                    [&](scan::ScanSink& c) { AuditSharedDlls(c, *registry, {}); });
-  ASSERT_FALSE(controls.rows.empty());
-  EXPECT_TRUE(controls.rows.back().rule.IsAudit());
-  EXPECT_EQ(NativeToUtf8(controls.rows.back().fullPath), "C:\\x.dll");
-  EXPECT_EQ(controls.junkCount, controls.rows.size());
-  EXPECT_EQ(controls.events.back(), "row 0 C:\\x.dll");
+  ASSERT_FALSE(recorder.rows.empty());
+  EXPECT_TRUE(recorder.rows.back().rule.IsAudit());
+  EXPECT_EQ(NativeToUtf8(recorder.rows.back().fullPath), "C:\\x.dll");
+  EXPECT_EQ(recorder.junkCount, recorder.rows.size());
+  EXPECT_EQ(recorder.events.back(), "row 0 C:\\x.dll");
 
-  controls.check4 = false;  // not ticked: no audit
-  controls.rows.clear();
-  controls.onTick = {};
-  testing::RunScan(state, controls, fs,
+  recorder.check4 = false;  // not ticked: no audit
+  recorder.rows.clear();
+  recorder.onTick = {};
+  testing::RunScan(state, recorder, fs,
                    [&](scan::ScanSink& c) { AuditSharedDlls(c, *registry, {}); });
-  for (const auto& row : controls.rows) EXPECT_FALSE(row.rule.IsAudit());
+  for (const auto& row : recorder.rows) EXPECT_FALSE(row.rule.IsAudit());
 }
 
 TEST(SharedDllAudit, ListsTheZeroEntriesOfTheRealWineFile) {
@@ -329,9 +329,9 @@ TEST(SharedDllAudit, ListsTheZeroEntriesOfTheRealWineFile) {
   std::stringstream text;
   text << in.rdbuf();
   auto registry = RegistryOf(text.str());
-  CountingSink controls;
-  AuditSummary summary = AuditSharedDlls(controls, *registry, {});
-  EXPECT_THAT(controls.RowTexts(),
+  CountingSink recorder;
+  AuditSummary summary = AuditSharedDlls(recorder, *registry, {});
+  EXPECT_THAT(recorder.RowTexts(),
               ElementsAre("0|helper.ocx|C:\\Program Files\\Demo\\helper.ocx|冗余的DLL或组件文件|",
                           "0|演示.dll|C:\\Program Files\\Demo\\演示.dll|冗余的DLL或组件文件|",
                           "0|orphan.dll|C:\\windows\\system32\\orphan.dll|冗余的DLL或组件文件|"));

@@ -79,15 +79,15 @@ TEST(SharedDllAuditWin32, ListsTheEntriesWhoseCountIsZero) {
   table.Dword(tree.Path(longName), 0);
   table.Dword(tree.Path("missing.dll"), 0);
 
-  RecordingScan controls;
+  RecordingScan recorder;
   const AuditSummary summary =
-      AuditSharedDlls(controls, platform::NativeRegistry(), platform::NativeWindowsFileSize);
+      AuditSharedDlls(recorder, platform::NativeRegistry(), platform::NativeWindowsFileSize);
   EXPECT_FALSE(summary.notOpened);
   EXPECT_EQ(summary.endStatus, platform::RegistryStatus::kNoMoreValues);
 
   // The table may hold entries of the system too; only the test's own are looked at.
   std::vector<std::string> rows;
-  for (const std::string& row : controls.RowTexts())
+  for (const std::string& row : recorder.RowTexts())
     if (row.find(tree.RootUtf8()) != std::string::npos) rows.push_back(row);
   std::sort(rows.begin(), rows.end());
   const auto row = [&](const std::string& relative, const std::string& size) {
@@ -99,7 +99,7 @@ TEST(SharedDllAuditWin32, ListsTheEntriesWhoseCountIsZero) {
       row(longName, "1"),   row("missing.dll", ""), row("big0.dll", "")};
   std::sort(expected.begin(), expected.end());
   EXPECT_THAT(rows, ElementsAreArray(expected));
-  EXPECT_EQ(controls.junkCount, controls.rows.size());
+  EXPECT_EQ(recorder.junkCount, recorder.rows.size());
 }
 
 TEST(SharedDllAuditWin32, TheTableIsOnlyRead) {
@@ -108,8 +108,8 @@ TEST(SharedDllAuditWin32, TheTableIsOnlyRead) {
   TempTree tree;
   tree.File("kept.dll", "1");
   table.Dword(tree.Path("kept.dll"), 0);
-  RecordingScan controls;
-  AuditSharedDlls(controls);
+  RecordingScan recorder;
+  AuditSharedDlls(recorder);
   DWORD value = 7, size = sizeof value, type = 0;
   ASSERT_EQ(::RegGetValueW(HKEY_LOCAL_MACHINE, kTable, tree.Path("kept.dll").c_str(),
                            RRF_RT_REG_DWORD, &type, &value, &size),

@@ -148,14 +148,14 @@ TEST(WineRegistryPrefix, AuditsThePrefixInWineprefixEndToEnd) {
                  "\"C:\\\\windows\\\\system32\\\\used.dll\"=dword:00000003");
   ScopedEnv env("WINEPREFIX", tree.Path("p"));
 
-  testing::RecordingScan controls;
-  components::AuditSharedDlls(controls);
+  testing::RecordingScan recorder;
+  components::AuditSharedDlls(recorder);
   EXPECT_THAT(
-      controls.RowTexts(),
+      recorder.RowTexts(),
       ElementsAre("0|helper.ocx|C:\\Program Files\\Demo\\helper.ocx|冗余的DLL或组件文件|",
                   "0|演示.dll|C:\\Program Files\\Demo\\演示.dll|冗余的DLL或组件文件|3",
                   "0|orphan.dll|C:\\windows\\system32\\orphan.dll|冗余的DLL或组件文件|1000"));
-  EXPECT_EQ(controls.junkCount, 3u);
+  EXPECT_EQ(recorder.junkCount, 3u);
 
   // The file is read again once it changes.
   WriteSystemReg(tree, "p", "\"C:\\\\windows\\\\system32\\\\used.dll\"=dword:00000000");
@@ -167,32 +167,32 @@ TEST(WineRegistryPrefix, AuditsThePrefixInWineprefixEndToEnd) {
 
 TEST(WineRegistryPrefix, AMissingPrefixOrFileOrKeyCannotBeOpened) {
   TempTree tree;
-  testing::RecordingScan controls;
+  testing::RecordingScan recorder;
   {
     ScopedEnv env("WINEPREFIX", tree.Path("no-prefix"));
-    auto summary = components::AuditSharedDlls(controls, NativeRegistry(), NativeWindowsFileSize);
+    auto summary = components::AuditSharedDlls(recorder, NativeRegistry(), NativeWindowsFileSize);
     EXPECT_EQ(summary.notOpened, RegistryStatus::kNotFound);
   }
   MakePrefix(tree, "p");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));  // no system.reg
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+    EXPECT_EQ(components::AuditSharedDlls(recorder, NativeRegistry(), {}).notOpened,
               RegistryStatus::kNotFound);
   }
   tree.File("p/system.reg", "WINE REGISTRY Version 2\n\n[Software\\\\Wine] 1\n\"x\"=\"y\"\n");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));  // no SharedDLLs key
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+    EXPECT_EQ(components::AuditSharedDlls(recorder, NativeRegistry(), {}).notOpened,
               RegistryStatus::kNotFound);
   }
   tree.File("p/system.reg", "this is not a registry\n");
   {
     ScopedEnv env("WINEPREFIX", tree.Path("p"));
-    EXPECT_EQ(components::AuditSharedDlls(controls, NativeRegistry(), {}).notOpened,
+    EXPECT_EQ(components::AuditSharedDlls(recorder, NativeRegistry(), {}).notOpened,
               RegistryStatus::kCorrupt);
   }
-  EXPECT_THAT(controls.rows, IsEmpty());
-  EXPECT_EQ(controls.junkCount, 0u);
+  EXPECT_THAT(recorder.rows, IsEmpty());
+  EXPECT_EQ(recorder.junkCount, 0u);
 }
 
 TEST(WineRegistryPrefix, NoPrefixFolderMeansNoRegistry) {
@@ -207,9 +207,9 @@ TEST(WineRegistryPrefix, AnotherPrefixOpensByFolder) {
   WriteSystemReg(tree, "other", "\"C:\\\\X.DLL\"=dword:00000000");
   auto system = OpenWindowsSystemAt(tree.Path("other"));
   ASSERT_TRUE(system) << system.error();
-  testing::RecordingScan controls;
-  components::AuditSharedDlls(controls, *system->registry, system->fileSize);
-  EXPECT_THAT(controls.RowTexts(), ElementsAre("0|X.DLL|C:\\X.DLL|冗余的DLL或组件文件|2"));
+  testing::RecordingScan recorder;
+  components::AuditSharedDlls(recorder, *system->registry, system->fileSize);
+  EXPECT_THAT(recorder.RowTexts(), ElementsAre("0|X.DLL|C:\\X.DLL|冗余的DLL或组件文件|2"));
   const auto absent = OpenWindowsSystemAt(tree.Path("absent"));
   ASSERT_FALSE(absent);
   EXPECT_THAT(absent.error(), ::testing::HasSubstr("not a folder"));
@@ -280,9 +280,9 @@ TEST(WineRegistryPrefix, AMalformedLineIsAnUnreadableEntryAfterTheValues) {
   EXPECT_EQ(table.key->ValueAt(2).error(), RegistryStatus::kUnreadableEntry);
   EXPECT_EQ(table.key->ValueAt(3).error(), RegistryStatus::kNoMoreValues);
 
-  testing::RecordingScan controls;
-  const auto summary = components::AuditSharedDlls(controls, *table.system.registry, {});
-  EXPECT_THAT(controls.RowTexts(), ElementsAre("0|a.dll|C:\\a.dll|冗余的DLL或组件文件|",
+  testing::RecordingScan recorder;
+  const auto summary = components::AuditSharedDlls(recorder, *table.system.registry, {});
+  EXPECT_THAT(recorder.RowTexts(), ElementsAre("0|a.dll|C:\\a.dll|冗余的DLL或组件文件|",
                                                "0|b.dll|C:\\b.dll|冗余的DLL或组件文件|"));
   EXPECT_EQ(summary.examined, 3u);
   EXPECT_EQ(summary.unreadable, 1u);

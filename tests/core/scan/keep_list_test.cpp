@@ -64,13 +64,13 @@ TEST(KeepListFolders, AFolderKeepsItselfAndWhatIsBelowAndCoversLooksAtEveryAnces
 class KeepListScanTest : public ::testing::TestWithParam<unsigned> {
  protected:
   KeepListScanTest() : c(fs.AddRoot("/C/")) {
-    controls.driveKeys = {"/C/"};
-    controls.patterns[0] = true;  // *.tmp
+    recorder.driveKeys = {"/C/"};
+    recorder.patterns[0] = true;  // *.tmp
     state.folderReaders = GetParam();
   }
   MemoryFileSystem fs;
   testing::MemoryNode& c;
-  RecordingScan controls;
+  RecordingScan recorder;
   ScanState state;
 };
 
@@ -87,11 +87,11 @@ TEST_P(KeepListScanTest, AKeptFolderIsNeverOpenedAndAKeptFileIsNeverARow) {
   keep.AddPattern("**/node_modules");
   keep.AddPattern("/C/proj/[b]*.tmp");
   state.keepList = &keep;
-  testing::RunScan(state, controls, fs);
+  testing::RunScan(state, recorder, fs);
   EXPECT_EQ(modules.opens, 0);
   EXPECT_EQ(photos.opens, 0);
-  EXPECT_THAT(controls.scannedFolders, ElementsAre("/C/", "/C/proj/"));
-  EXPECT_THAT(controls.RowTexts(), ElementsAre("1|a.tmp|/C/proj/a.tmp|tmp临时文件|1"));
+  EXPECT_THAT(recorder.scannedFolders, ElementsAre("/C/", "/C/proj/"));
+  EXPECT_THAT(recorder.RowTexts(), ElementsAre("1|a.tmp|/C/proj/a.tmp|tmp临时文件|1"));
   EXPECT_EQ(keep.HeldBack(), 3u);  // two folders, one file
 }
 
@@ -100,8 +100,8 @@ TEST_P(KeepListScanTest, ARootOnTheListIsNotWalked) {
   KeepList keep;
   keep.AddFolder("/C");
   state.keepList = &keep;
-  testing::RunScan(state, controls, fs);
-  EXPECT_TRUE(controls.RowTexts().empty());
+  testing::RunScan(state, recorder, fs);
+  EXPECT_TRUE(recorder.RowTexts().empty());
   EXPECT_EQ(fs.listCalls, 0);
 }
 

@@ -63,15 +63,15 @@ TEST_F(PackageFiles, EachManagersListsAreReadInCanonicalForm) {
 }
 
 TEST_F(PackageFiles, AScanKeepsPackageFilesOutOfItsRows) {
-  RecordingScan controls;
-  controls.TickAllPatterns(true);
-  controls.driveKeys = {sys_.root()};
+  RecordingScan recorder;
+  recorder.TickAllPatterns(true);
+  recorder.driveKeys = {sys_.root()};
   PackageFilter filter({db_.root(), false, {}});
   ScanState state;
   state.packageFiles = &filter;
-  RunScan(state, controls, platform::NativeFileSystem());
+  RunScan(state, recorder, platform::NativeFileSystem());
   std::vector<std::string> paths;
-  for (const auto& row : controls.rows) paths.push_back(row.fullPath);
+  for (const auto& row : recorder.rows) paths.push_back(row.fullPath);
   EXPECT_THAT(paths, UnorderedElementsAre(sys_.Path("usr/lib/x86_64-linux-gnu/mine.chk"),
                                           sys_.Path("usr/share/notes.bak")));
   EXPECT_EQ(filter.Kept(), 4u);
@@ -106,14 +106,14 @@ TEST_F(PackageFiles, ThroughABindMountPackageFilesAreStillKeptOut) {
       filter.KeepsOut(bound + "/share/X11/locale/compose.dir", PackageFilter::PathForm::kResolved));
   EXPECT_FALSE(filter.KeepsOut(bound + "/share/notes.bak"));
 
-  RecordingScan controls;
-  controls.TickAllPatterns(true);
-  controls.driveKeys = {bound + "/"};
+  RecordingScan recorder;
+  recorder.TickAllPatterns(true);
+  recorder.driveKeys = {bound + "/"};
   ScanState state;
   state.packageFiles = &filter;
-  RunScan(state, controls, platform::NativeFileSystem());
+  RunScan(state, recorder, platform::NativeFileSystem());
   std::vector<std::string> paths;
-  for (const auto& row : controls.rows) paths.push_back(row.fullPath);
+  for (const auto& row : recorder.rows) paths.push_back(row.fullPath);
   EXPECT_THAT(paths, UnorderedElementsAre(bound + "/lib/x86_64-linux-gnu/mine.chk",
                                           bound + "/share/notes.bak"));
 }
@@ -122,13 +122,13 @@ TEST_F(PackageFiles, ThroughABindMountPackageFilesAreStillKeptOut) {
 TEST(ScanDriver, TheJunkCounterEndsAtTheRowCount) {
   TempTree tree;
   tree.File("only.tmp");
-  RecordingScan controls;
-  controls.TickAllPatterns(true);
-  controls.driveKeys = {tree.root()};
+  RecordingScan recorder;
+  recorder.TickAllPatterns(true);
+  recorder.driveKeys = {tree.root()};
   ScanState state;
-  RunScan(state, controls, platform::NativeFileSystem());
-  ASSERT_EQ(controls.rows.size(), 1u);
-  EXPECT_EQ(controls.junkCount, 1u);
+  RunScan(state, recorder, platform::NativeFileSystem());
+  ASSERT_EQ(recorder.rows.size(), 1u);
+  EXPECT_EQ(recorder.junkCount, 1u);
 }
 
 TEST(PackageFileIndex, SortedDeduplicatedExact) {

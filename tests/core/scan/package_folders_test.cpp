@@ -77,14 +77,14 @@ TEST_F(PackageFolders, AFileInAPackagesFolderIsThePackagesBelowTheTreesOnly) {
 
 TEST_F(PackageFolders, AScanOffersNoIndexNorBackupAScriptMade) {
   PackageFilter filter = Filter();
-  RecordingScan controls;
-  controls.TickAllPatterns(true);
-  controls.driveKeys = {sys_.root()};
+  RecordingScan recorder;
+  recorder.TickAllPatterns(true);
+  recorder.driveKeys = {sys_.root()};
   ScanState state;
   state.packageFiles = &filter;
-  RunScan(state, controls, platform::NativeFileSystem());
+  RunScan(state, recorder, platform::NativeFileSystem());
   std::vector<std::string> paths;
-  for (const auto& row : controls.rows) paths.push_back(row.fullPath);
+  for (const auto& row : recorder.rows) paths.push_back(row.fullPath);
   EXPECT_THAT(paths, UnorderedElementsAre(sys_.Path("usr/local/mine/notes.old"),
                                           sys_.Path("var/cache/app/stale.tmp"),
                                           sys_.Path("usrx/share/fonts.old"),

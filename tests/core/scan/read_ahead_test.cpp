@@ -1,6 +1,6 @@
-// Reading folders ahead on a thread pool changes nothing the controls see: the same events, rows
-// and counts in the same order as the walk on one thread, on many tree shapes, with failures, stops
-// and options changed in the middle of a scan.
+// Reading folders ahead on a thread pool changes nothing the recording sink sees: the same events,
+// rows and counts in the same order as the walk on one thread, on many tree shapes, with failures,
+// stops and options changed in the middle of a scan.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -27,7 +27,7 @@ using testing::MemoryNode;
 using testing::RecordingScan;
 using testing::TempTree;
 
-// Everything the controls were told, in one comparable record.
+// Everything the recorder was told, in one comparable record.
 struct Observed {
   std::vector<std::string> events;
   std::vector<std::string> rows;  // with identity
@@ -57,19 +57,19 @@ std::vector<std::string> RowsWithIdentity(const RecordingScan& c) {
   return out;
 }
 
-// Options for a scan, applied to fresh controls; onTick may stop the scan or change options.
+// Options for a scan, applied to fresh recorder; onTick may stop the scan or change options.
 using ScanSetup = std::function<void(RecordingScan&, ScanState&)>;
 
 Observed Scan(platform::FileSystem& fs, const std::vector<std::string>& roots, unsigned readers,
               const ScanSetup& setup) {
-  RecordingScan controls;
-  controls.driveKeys = roots;
+  RecordingScan recorder;
+  recorder.driveKeys = roots;
   ScanState state;
   state.folderReaders = readers;
-  setup(controls, state);
-  RunScan(state, controls, fs);
-  return {controls.events,       RowsWithIdentity(controls), controls.scannedFolders,
-          controls.scannedCount, controls.junkCount,         controls.ticks,
+  setup(recorder, state);
+  RunScan(state, recorder, fs);
+  return {recorder.events,       RowsWithIdentity(recorder), recorder.scannedFolders,
+          recorder.scannedCount, recorder.junkCount,         recorder.ticks,
           state.running.load()};
 }
 

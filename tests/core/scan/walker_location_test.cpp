@@ -34,14 +34,14 @@ class WalkerLocationTest : public ::testing::Test {
 
   // Every location root in one request, as the command line makes it.
   std::vector<Row> Walk(const AgeLimit& age) {
-    controls.rows.clear();
+    recorder.rows.clear();
     ScanRequest request;
     for (const LocationFolder& f : found.folders)
       request.roots.push_back({RootKind::kLocation, f.path, f});
     request.age = age;
-    RunScan(state, request, controls, controls, platform::NativeFileSystem());
+    RunScan(state, request, recorder, recorder, platform::NativeFileSystem());
     std::vector<Row> rows;
-    for (const JunkItem& r : controls.rows)
+    for (const JunkItem& r : recorder.rows)
       rows.emplace_back(NativeToUtf8(r.fullPath), r.rule.LocationIndex().value_or(-r.rule.Number()),
                         r.size.value_or(0));
     std::sort(rows.begin(), rows.end());
@@ -58,7 +58,7 @@ class WalkerLocationTest : public ::testing::Test {
 
   FakeHome home;
   FoundLocations found;
-  RecordingScan controls;
+  RecordingScan recorder;
   ScanState state;
 };
 
@@ -68,7 +68,7 @@ TEST_F(WalkerLocationTest, EveryPlantedFileIsOneRowOfItsLocationAndNothingElse) 
     if (p.location >= 0) expected.emplace_back(p.path, p.location, p.size);
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Walk(AgeLimit::StartingNow()), expected);
-  for (const JunkItem& r : controls.rows) {
+  for (const JunkItem& r : recorder.rows) {
     const int location = *r.rule.LocationIndex();
     EXPECT_EQ(NativeToUtf8(r.typeLabel), kLocations[static_cast<std::size_t>(location)].label);
     ASSERT_TRUE(r.identity);
@@ -78,14 +78,14 @@ TEST_F(WalkerLocationTest, EveryPlantedFileIsOneRowOfItsLocationAndNothingElse) 
 
 TEST_F(WalkerLocationTest, TheRulesStillApplyAndTheScansAgeReplacesTheDefault) {
   home.tree().File("home/.cache/tool/.hidden/draft.tmp");  // new, below a dot folder
-  controls.patterns[0] = true;                             // *.tmp
+  recorder.patterns[0] = true;                             // *.tmp
   std::vector<Row> rows = Walk(AgeLimit::StartingNow());
   EXPECT_EQ(std::count(rows.begin(), rows.end(),
                        Row{home.tree().Path("home/.cache/tool/.hidden/draft.tmp"), -1, 1}),
             1);
 
   // 50 days for every row: only the oldest application caches stay, no new .tmp.
-  controls.patterns[0] = false;
+  recorder.patterns[0] = false;
   rows = Walk(AgeLimit::StartingNow(50));
   EXPECT_THAT(rows, ElementsAre(Row{home.tree().Path("home/.cache/mozilla/firefox/"
                                                      "abcd.default-release/startupCache/"
@@ -132,21 +132,21 @@ TEST_F(WalkerLocationTest, ATrashItemAndItsDescriptionAreRowsTogetherOrNotAtAll)
 TEST_F(WalkerLocationTest, ALocationInsideADiskRootIsWalkedOnceForTheRulesAndTheCount) {
   home.tree().File("sys/var/log/Xorg.0.log.old", "old");  // a *.old row and a rotated log
   home.tree().File("sys/var/log/.private/a.old");         // below a dot folder: the disk never goes
-  controls.patterns[1] = true;                            // *.old
+  recorder.patterns[1] = true;                            // *.old
   auto scan = [&](bool withDisk, bool withLocation) {
-    controls.rows.clear();
-    controls.scannedFolders.clear();
+    recorder.rows.clear();
+    recorder.scannedFolders.clear();
     ScanRequest request;
     if (withDisk)
       request.roots.push_back({RootKind::kDisk, Utf8ToNative(home.tree().Path("sys/"))});
     for (const LocationFolder& f : found.folders)
       if (withLocation && f.location == kOldLogs)
         request.roots.push_back({RootKind::kLocation, f.path, f});
-    RunScan(state, request, controls, controls, platform::NativeFileSystem());
+    RunScan(state, request, recorder, recorder, platform::NativeFileSystem());
     std::multiset<std::pair<std::string, int>> rows;
-    for (const JunkItem& r : controls.rows)
+    for (const JunkItem& r : recorder.rows)
       rows.emplace(NativeToUtf8(r.fullPath).substr(home.tree().root().size()), r.rule.Number());
-    return std::pair(rows, controls.scannedCount);
+    return std::pair(rows, recorder.scannedCount);
   };
   const auto [diskRows, diskFolders] = scan(true, false);
   const auto [logRows, logFolders] = scan(false, true);
@@ -171,11 +171,11 @@ TEST_F(WalkerLocationTest, ALocationInsideADiskRootIsWalkedOnceForTheRulesAndThe
     if (f.location == kOldLogs) nested.roots.push_back({RootKind::kLocation, f.path, f});
   nested.roots.push_back(
       {RootKind::kDisk, Utf8ToNative(home.tree().Path("sys/var/log/.private/"))});
-  controls.rows.clear();
-  controls.scannedFolders.clear();
-  RunScan(state, nested, controls, controls, platform::NativeFileSystem());
-  EXPECT_EQ(controls.rows.size(), bothRows.size());
-  EXPECT_EQ(controls.scannedCount, bothFolders);
+  recorder.rows.clear();
+  recorder.scannedFolders.clear();
+  RunScan(state, nested, recorder, recorder, platform::NativeFileSystem());
+  EXPECT_EQ(recorder.rows.size(), bothRows.size());
+  EXPECT_EQ(recorder.scannedCount, bothFolders);
 }
 
 TEST_F(WalkerLocationTest, SettingsInACacheAndOpenFilesAreNoRows) {

@@ -27,18 +27,18 @@ using testing::TempTree;
 class RealTreeTest : public ::testing::Test {
  protected:
   RealTreeTest() {
-    controls.driveKeys = {tree.root()};
-    controls.patterns[0] = true;
+    recorder.driveKeys = {tree.root()};
+    recorder.patterns[0] = true;
   }
   std::vector<std::string> Paths() {
     std::vector<std::string> out;
-    for (const auto& r : controls.rows) out.push_back(NativeToUtf8(r.fullPath));
+    for (const auto& r : recorder.rows) out.push_back(NativeToUtf8(r.fullPath));
     return out;
   }
-  void Scan() { RunScan(state, controls, platform::NativeFileSystem()); }
+  void Scan() { RunScan(state, recorder, platform::NativeFileSystem()); }
 
   TempTree tree;
-  RecordingScan controls;
+  RecordingScan recorder;
   ScanState state;
 };
 
@@ -56,7 +56,7 @@ TEST_F(RealTreeTest, OddNamesAreReportedByteForByte) {
   EXPECT_THAT(paths, Contains(tree.Path("中文目录/临时.TMP")));
   EXPECT_THAT(paths, Not(Contains(tree.Path("trailing.tmp "))));
   EXPECT_THAT(paths, Not(Contains(tree.Path("trailing.tmp"))));
-  for (const auto& r : controls.rows)
+  for (const auto& r : recorder.rows)
     if (NativeToUtf8(r.fileName) == "临时.TMP") {
       EXPECT_EQ(r.size, 3u);
       EXPECT_EQ(NativeToUtf8(r.typeLabel), "TMP临时文件");
@@ -70,9 +70,9 @@ TEST_F(RealTreeTest, SymbolicLinksAreEntriesNeverFollowed) {
   tree.Symlink(outside.Path("victim.tmp"), "link.tmp");
   Scan();
   EXPECT_THAT(Paths(), ElementsAre(tree.Path("link.tmp")));
-  ASSERT_TRUE(controls.rows[0].identity);
-  EXPECT_EQ(controls.rows[0].identity->type, platform::EntryType::kSymlink);
-  EXPECT_THAT(controls.scannedFolders, ElementsAre(tree.root()));
+  ASSERT_TRUE(recorder.rows[0].identity);
+  EXPECT_EQ(recorder.rows[0].identity->type, platform::EntryType::kSymlink);
+  EXPECT_THAT(recorder.scannedFolders, ElementsAre(tree.root()));
 }
 
 TEST_F(RealTreeTest, ReadOnlyFoldersAreExaminedAndEnteredPlainOnesOnlyEntered) {
@@ -106,8 +106,8 @@ TEST_F(RealTreeTest, FolderThatCannotBeListedIsReportedAndTheScanGoesOn) {
         ::setresuid(kNobody, kNobody, kNobody) != 0)
       ::_exit(2);
     Scan();
-    const bool reported = std::find(controls.events.begin(), controls.events.end(),
-                                    "unreadable " + tree.Path("locked/")) != controls.events.end();
+    const bool reported = std::find(recorder.events.begin(), recorder.events.end(),
+                                    "unreadable " + tree.Path("locked/")) != recorder.events.end();
     const bool walkedOn = Paths() == std::vector<std::string>{tree.Path("open/visible.tmp")};
     ::_exit(reported ? (walkedOn ? 0 : 4) : 3);
   }
@@ -126,20 +126,20 @@ TEST_F(RealTreeTest, ChainsDeeperThanPathMaxAreWalked) {
   const int depth = PATH_MAX / 200 + 5;
   tree.DeepChain("deep", depth, component, "leaf.tmp");
   Scan();
-  ASSERT_EQ(controls.rows.size(), 1u);
-  const std::string path = NativeToUtf8(controls.rows[0].fullPath);
+  ASSERT_EQ(recorder.rows.size(), 1u);
+  const std::string path = NativeToUtf8(recorder.rows[0].fullPath);
   EXPECT_GT(path.size(), static_cast<std::size_t>(PATH_MAX));
-  EXPECT_EQ(NativeToUtf8(controls.rows[0].fileName), "leaf.tmp");
-  EXPECT_EQ(controls.rows[0].size, 0u);
-  EXPECT_EQ(controls.scannedFolders.size(), static_cast<std::size_t>(depth + 2));
+  EXPECT_EQ(NativeToUtf8(recorder.rows[0].fileName), "leaf.tmp");
+  EXPECT_EQ(recorder.rows[0].size, 0u);
+  EXPECT_EQ(recorder.scannedFolders.size(), static_cast<std::size_t>(depth + 2));
 }
 
 TEST_F(RealTreeTest, EmptyFolderRowAndZeroByteRule) {
   tree.Dir("empty");
   tree.File("zero.dat", "");
   tree.File("one.dat", "1");
-  controls.patterns[0] = false;
-  controls.check3 = true;
+  recorder.patterns[0] = false;
+  recorder.check3 = true;
   Scan();
   auto paths = Paths();
   std::sort(paths.begin(), paths.end());
@@ -155,14 +155,14 @@ TEST_F(RealTreeTest, AMountedFileSystemInsideTheTreeIsNotEntered) {
   Scan();
   ::umount(tree.Path("mnt").c_str());
   EXPECT_THAT(Paths(), ElementsAre(tree.Path("near.tmp")));
-  EXPECT_THAT(controls.scannedFolders, ElementsAre(tree.root()));
+  EXPECT_THAT(recorder.scannedFolders, ElementsAre(tree.root()));
 }
 
 TEST_F(RealTreeTest, RowsCarryTheIdentityOfWhatWasSeen) {
   tree.File("a.tmp", "12345");
   Scan();
-  ASSERT_EQ(controls.rows.size(), 1u);
-  const auto& row = controls.rows[0];
+  ASSERT_EQ(recorder.rows.size(), 1u);
+  const auto& row = recorder.rows[0];
   ASSERT_TRUE(row.identity);
   struct stat st;
   ASSERT_EQ(::lstat(tree.Path("a.tmp").c_str(), &st), 0);

@@ -23,13 +23,13 @@ using testing::TempTree;
 class Win32TreeTest : public ::testing::Test {
  protected:
   Win32TreeTest() {
-    controls.driveKeys = {tree.RootUtf8()};
-    controls.patterns[0] = true;  // *.tmp
-    controls.check2 = true;       // everything inside folders named temp
+    recorder.driveKeys = {tree.RootUtf8()};
+    recorder.patterns[0] = true;  // *.tmp
+    recorder.check2 = true;       // everything inside folders named temp
   }
-  void Scan() { RunScan(state, controls, platform::NativeFileSystem()); }
+  void Scan() { RunScan(state, recorder, platform::NativeFileSystem()); }
   std::vector<std::string> SortedRows() {
-    auto rows = controls.RowTexts();
+    auto rows = recorder.RowTexts();
     std::sort(rows.begin(), rows.end());
     return rows;
   }
@@ -42,7 +42,7 @@ class Win32TreeTest : public ::testing::Test {
   }
 
   TempTree tree;
-  RecordingScan controls;
+  RecordingScan recorder;
   ScanState state;
 };
 
@@ -50,9 +50,9 @@ class Win32TreeTest : public ::testing::Test {
 TEST_F(Win32TreeTest, TheRootIsTheFolderItNames) {
   tree.File("docs/thesis.tmp");
   tree.Dir("Temp");
-  controls.driveKeys = {tree.PathUtf8("Temp") + "\\..\\docs"};
+  recorder.driveKeys = {tree.PathUtf8("Temp") + "\\..\\docs"};
   Scan();
-  EXPECT_THAT(controls.RowTexts(),
+  EXPECT_THAT(recorder.RowTexts(),
               ::testing::ElementsAre(Row(1, "docs/thesis.tmp", "tmp临时文件", "1")));
 }
 
@@ -91,7 +91,7 @@ TEST_F(Win32TreeTest, FoldersWithAttributesAreExaminedPlainOnesOnlyEntered) {
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(SortedRows(), expected);
 
-  std::vector<std::string> folders = controls.scannedFolders;
+  std::vector<std::string> folders = recorder.scannedFolders;
   std::sort(folders.begin(), folders.end());
   std::vector<std::string> expectedFolders;
   for (const char* f : {"", "Temp\\", "Temp\\plain\\", "Temp\\hid\\", "Temp\\sys\\", "Temp\\ro\\",
@@ -111,8 +111,8 @@ TEST_F(Win32TreeTest, LinksAreExaminedButNeverEntered) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_THAT(rows[0],
               ::testing::StartsWith("19|link|" + tree.PathUtf8("Temp/link") + "|Temp临时文件|"));
-  EXPECT_THAT(controls.scannedFolders, Not(Contains(tree.PathUtf8("Temp/link/"))));
-  for (const auto& row : controls.rows)
+  EXPECT_THAT(recorder.scannedFolders, Not(Contains(tree.PathUtf8("Temp/link/"))));
+  for (const auto& row : recorder.rows)
     if (row.rule == RuleId::Fixed(kTempFolderRule)) {
       ASSERT_TRUE(row.identity);
       EXPECT_EQ(row.identity->type, platform::EntryType::kSymlink);
@@ -124,16 +124,16 @@ TEST_F(Win32TreeTest, PathsLongerThanMaxPathAreReportedWhole) {
   for (int i = 0; i < 8; ++i) relative += std::string(50, static_cast<char>('k' + i)) + "/";
   tree.File(relative + "deep.tmp", "1234");
   Scan();
-  ASSERT_EQ(controls.rows.size(), 1u);
-  const std::string path = NativeToUtf8(controls.rows[0].fullPath);
+  ASSERT_EQ(recorder.rows.size(), 1u);
+  const std::string path = NativeToUtf8(recorder.rows[0].fullPath);
   EXPECT_EQ(path, tree.PathUtf8(relative + "deep.tmp"));
   EXPECT_GT(path.size(), static_cast<std::size_t>(MAX_PATH));
-  EXPECT_EQ(controls.rows[0].size, 4u);
+  EXPECT_EQ(recorder.rows[0].size, 4u);
 }
 
 TEST_F(Win32TreeTest, ZeroByteFilesAndEmptyFoldersFollowTheSameRules) {
-  controls.check2 = false;
-  controls.check3 = true;
+  recorder.check2 = false;
+  recorder.check3 = true;
   tree.File("empty.dat", "");
   tree.File("full.dat", "1");
   tree.Dir("nothing");

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <tuple>
 
 #include "platform/file_update.h"
 #include "platform/posix/mount_table.h"
@@ -109,7 +110,8 @@ RemovalReport FreedesktopTrash::PutBack(int parentFd, const char* name, Bin& bin
   // Something else than the checked entry was renamed: it goes back under its own name, unless
   // that name is taken again, in which case it stays in the trash with its info, restorable.
   if (::renameat2(bin.files.get(), target.c_str(), parentFd, name, RENAME_NOREPLACE) == 0)
-    ::unlinkat(bin.info.get(), infoName.c_str(), 0);
+    // The change is what is reported; an info file left without its entry restores nothing.
+    std::ignore = ::unlinkat(bin.info.get(), infoName.c_str(), 0);
   return Failed(RemovalStatus::kChanged);
 }
 
@@ -258,7 +260,9 @@ RemovalReport FreedesktopTrash::Move(int parentFd, const char* name, std::string
       return done;
     }
     const int e = errno;
-    ::unlinkat(bin.info.get(), infoName.c_str(), 0);
+    // The rename's error is the one to report; an info file left without its entry restores
+    // nothing.
+    std::ignore = ::unlinkat(bin.info.get(), infoName.c_str(), 0);
     if (e == EEXIST || e == ENOTEMPTY) continue;
     if (e == EXDEV) return Failed(RemovalStatus::kNoTrash, ErrnoError(e));
     RemovalReport failed;

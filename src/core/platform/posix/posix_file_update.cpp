@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <random>
+#include <tuple>
 #include <vector>
 
 #include "platform/file_update.h"
@@ -241,7 +242,8 @@ std::error_code UpdateFileAtomically(const NativeString& path, const FileEdit& e
   UniqueFd out(fd);
 
   auto abandon = [&](std::error_code ec) {
-    ::unlinkat(dir.get(), temporary.c_str(), 0);
+    // The write's own error is the one to report; a temporary file left behind harms nothing.
+    std::ignore = ::unlinkat(dir.get(), temporary.c_str(), 0);
     return ec;
   };
   // The owner the file has, or for a new file root makes in a user's folder, the folder's owner.
@@ -273,7 +275,7 @@ std::error_code UpdateFileAtomically(const NativeString& path, const FileEdit& e
     return abandon(LastErrnoError());
   }
   // The new content is in place; a failing folder flush only weakens the crash guarantee.
-  ::fsync(dir.get());
+  std::ignore = ::fsync(dir.get());
   return {};
 }
 

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <tuple>
 #include <utility>
 
 #include "platform/file_update.h"
@@ -257,7 +258,8 @@ std::error_code SavePackageFilesCache(const NativeString& folder, std::string_vi
                          O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!file) return LastErrnoError();
   auto abandon = [&](std::error_code ec) {
-    ::unlinkat(dir->get(), temporary.c_str(), 0);
+    // The write's own error is the one to report; a temporary file left behind harms nothing.
+    std::ignore = ::unlinkat(dir->get(), temporary.c_str(), 0);
     return ec;
   };
   const std::string_view headerBytes(reinterpret_cast<const char*>(&header), sizeof header);

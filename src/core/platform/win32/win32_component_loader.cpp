@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/component_loader.h"
 
@@ -25,7 +26,7 @@ class Win32ComponentLoader final : public ComponentLoader {
     WIN32_FIND_DATAW found;
     HANDLE search = ::FindFirstFileW(path.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return false;
-    ::FindClose(search);
+    std::ignore = ::FindClose(search);  // a search handle: nothing to lose
     constexpr DWORD kNotNormal =
         FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DIRECTORY;
     return (found.dwFileAttributes & kNotNormal) == 0;
@@ -46,7 +47,7 @@ class Win32ComponentLoader final : public ComponentLoader {
         std::clamp<std::chrono::milliseconds::rep>(limit.count(), 0, INFINITE - 1));
     DWORD result = ::WaitForSingleObject(thread, wait);
     // Closing the handle does not end the thread; it keeps running on its own if it has to.
-    ::CloseHandle(thread);
+    std::ignore = ::CloseHandle(thread);
     return result == WAIT_OBJECT_0 ? EntryRun::kEnded : EntryRun::kStillRunning;
   }
 };

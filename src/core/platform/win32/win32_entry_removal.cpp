@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/entry_removal.h"
@@ -325,7 +326,7 @@ class Win32EntryRemover final : public EntryRemover {
       const std::wstring_view n = found.cFileName;
       if (n != L"." && n != L"..") empty = false;
     } while (empty && ::FindNextFileW(search, &found));
-    ::FindClose(search);
+    std::ignore = ::FindClose(search);  // a search handle: nothing to lose
     return Report(empty ? RemovalStatus::kRemoved : RemovalStatus::kNotEmpty);
   }
 

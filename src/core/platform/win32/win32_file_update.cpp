@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <mutex>
+#include <tuple>
 
 #include "platform/file_update.h"
 #include "platform/win32/reparse_check.h"
@@ -119,13 +120,14 @@ std::error_code UpdateFileAtomically(const NativeString& path, const FileEdit& e
     if (!ec && !::FlushFileBuffers(out.get())) ec = LastError();
     if (!out.Close() && !ec) ec = LastError();
     if (ec) {
-      ::DeleteFileW(temporary.c_str());
+      // The write's own error is the one to report; a temporary file left behind harms nothing.
+      std::ignore = ::DeleteFileW(temporary.c_str());
       return ec;
     }
   }
   if (CommitHook hook = g_commitHook.load()) {
     if (auto ec = hook(temporary, path)) {
-      ::DeleteFileW(temporary.c_str());
+      std::ignore = ::DeleteFileW(temporary.c_str());  // as above
       return ec;
     }
   }
@@ -134,7 +136,7 @@ std::error_code UpdateFileAtomically(const NativeString& path, const FileEdit& e
                            : ::MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH);
   if (!committed) {
     auto ec = LastError();
-    ::DeleteFileW(temporary.c_str());
+    std::ignore = ::DeleteFileW(temporary.c_str());  // as above
     return ec;
   }
   return {};
