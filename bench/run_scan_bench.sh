@@ -143,7 +143,7 @@ title, args = sys.argv[1], sys.argv[2:]
 heads, files = args[0::2], args[1::2]
 print(f"\n### {title}\n")
 print("Ratios: time over kelvo-cli's default; on its own row, over the best fixed `--threads` setting")
-print("and over the minimal walker with 2 threads.\n")
+print("and over the minimal walker with 2 and with 32 threads.\n")
 print("| tool | " + " | ".join(heads) + " |")
 print("|---|" + "---|" * len(files))
 groups = [json.load(open(f))["results"] for f in files]
@@ -154,7 +154,9 @@ for i, name in enumerate(r["command"] for r in groups[0]):
         if i == 0:
             fixed = min(r["median"] for r in g if r["command"].startswith("kelvo-cli --threads"))
             lim = next(r["median"] for r in g if r["command"].startswith("minimal walker, 2"))
-            cells.append(f"{m:.2f} s ({m / fixed:.2f}x best fixed, {m / lim:.2f}x walker)")
+            many = next(r["median"] for r in g if r["command"].startswith("minimal walker, 32"))
+            cells.append(f"{m:.2f} s ({m / fixed:.2f}x best fixed, {m / lim:.2f}x walker, "
+                         f"{m / many:.2f}x walker with 32 threads)")
         else:
             cells.append(f"{m:.2f} s ({m / g[0]['median']:.2f}x)")
     print(f"| {name} | " + " | ".join(cells) + " |")

@@ -31,7 +31,7 @@ class KeepList;
 // hold what the other readers bring in meanwhile, or they stop and wait for the walk.
 struct ReadAheadLimits {
   std::size_t folders = 1024;
-  std::size_t entries = 65536;
+  std::size_t entries = 32768;
 };
 
 // The limits for a process that may hold openFiles descriptors: the folders read ahead take half
